@@ -4,11 +4,8 @@
 #include <iterator>
 #include <utility>
 
-#include "link/channelwrite.h"
 #include "link/conversation.h"
 #include "link/prioritywire.h"
-#include "link/protocol.h"
-#include "link/transferengine.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
@@ -78,12 +75,17 @@ QString channel_span(int first, int last, bool word = true) {
 
 }  // namespace
 
-std::unique_ptr<KindWork> make_channel_transfer(TransferEngine& engine, DataKind kind) {
-    return std::make_unique<ChannelTransfer>(engine, kind);
+std::unique_ptr<KindWork> make_channel_transfer(KindHost& host, DataKind kind) {
+    return std::make_unique<ChannelTransfer>(host, kind);
 }
 
-ChannelTransfer::ChannelTransfer(TransferEngine& engine, DataKind kind)
-    : engine_(engine), kind_(kind) {}
+ChannelTransfer::ChannelTransfer(KindHost& host, DataKind kind) : host_(host), kind_(kind) {
+    // The window is made with the table it sends.
+    const State& s = state();
+    for (int b = 0; b < 10; ++b)
+        for (int slot = 1; slot <= 100 && !bank_has_trunk_[b]; ++slot)
+            bank_has_trunk_[b] = s.memdata[b][slot][fld::kTrunk] == QLatin1String("1");
+}
 
 ChannelTransfer::~ChannelTransfer() {
     close_logs();
@@ -96,7 +98,7 @@ void ChannelTransfer::close_logs() {
 
 void ChannelTransfer::stop() {
     // Nothing of the channel to finish: STOP ends the read or upload at once.
-    if (reading_ || sending_) engine_.set_status(report_.finishing());
+    if (reading_ || sending_) host_.set_status(report_.finishing());
     end_read();
     end_send();
     retry_ = 0;
@@ -104,10 +106,7 @@ void ChannelTransfer::stop() {
 }
 
 QString ChannelTransfer::done_text() const {
-    const TransferForm& f = engine_.form();
-    const int first = std::min(f.range_start, f.range_end) + 1;
-    const int last = std::max(f.range_start, f.range_end);
-    return channel_span(first, last);
+    return channel_span(range_.first, range_.last);
 }
 
 void ChannelTransfer::unload() {
@@ -119,81 +118,79 @@ void ChannelTransfer::unload() {
 // ---- the read
 
 void ChannelTransfer::read() {
-    TransferEngine& e = engine_;
+    KindHost& h = host_;
     State& s = state();
-    TransferForm& f = e.form();
-    const TransferControls& c = e.controls();
-    if (!e.range_chosen("download")) return;
+    const BankChoice c = h.bank_choice();
+    const auto range = h.channel_range("download");
+    if (!range) return;
+    range_ = *range;
     // The channels of the range are cleared as the read reaches them (not
     // before its first command), so that a read that ends early leaves the
     // channels it did not reach as they were.
-    clear_as_read_ = !c.merge && (c.range_option == 0 || c.range_option == 1);
+    clear_as_read_ = !h.merge() && (c.option == 0 || c.option == 1);
     priority_read_ = -1;
     read_to_ = 0;
-    if (c.range_option == 0) {
-        s.single_bank_read = 0;
-    } else if (c.range_option == 1) {
-        const int b = c.combo_index;
-        s.single_bank_read = 1;
-        e.set_status(QStringLiteral("Reading priority channel"));
-        const Exchange ex = e.conversation().ask(priority_query(b), [&e] { return e.stopped(); });
-        const auto p = ex.answered() ? parse_priority_reply(ex.reply, b) : std::nullopt;
-        if (p) {
-            s.priority_channel[b] = *p;
-            priority_read_ = b;
-            e.note_priority_read(b);
-        } else if (ex.no_value() || ex.answered())
-            e.note_not_read(QStringLiteral("bank %1").arg(b + 1),
-                            {QStringLiteral("priority channel")});
-        e.pause(0.1);
-        // STOP ends the read before any channel is read (the priority
-        // channel read is named with it).
-        if (e.stopped() && ex.end != Exchange::End::PortClosed) {
-            if (f.range_start > f.range_end) std::swap(f.range_start, f.range_end);
-            report_.begin(QStringLiteral("the channel read"), channel_part(f.range_start + 1));
-            e.set_status(read_stop_text());
-            return;
-        }
-        if (!ex.answered() && !ex.no_value()) {
-            if (!e.closing()) {
-                e.lock_options();
-                exchange_failed(ex);
-            }
-            return;
-        }
-    } else {
-        s.single_bank_read = 0;
-        e.take_range_boxes();
-    }
-    if (f.range_start > f.range_end) std::swap(f.range_start, f.range_end);
+    finish_read_ = false;
+    s.single_bank_read = c.option == 1 ? 1 : 0;
+    if (c.option == 1 && !read_priority_channel(c.picked)) return;
 
-    e.lock_options();
-    e.conversation().drop_input();
+    h.lock_options();
+    h.conversation().drop_input();
     retry_ = 0;
     read_ = kFirstRead;
-    current_ = f.range_start + 1;
+    current_ = range_.first;
     rxdat_.open(program_file(QStringLiteral("rxdat.txt")));
     reading_ = true;
     report_.begin(QStringLiteral("the channel read"), channel_part(current_));
-    e.set_channel(channel_display(current_));
+    h.set_channel(channel_display(current_));
     read_channels();
 }
 
+bool ChannelTransfer::read_priority_channel(int bank) {
+    KindHost& h = host_;
+    State& s = state();
+    h.set_status(QStringLiteral("Reading priority channel"));
+    const Exchange ex = h.conversation().ask(priority_query(bank), [&h] { return h.stopped(); });
+    const auto p = ex.answered() ? parse_priority_reply(ex.reply, bank) : std::nullopt;
+    if (p) {
+        s.priority_channel[bank] = *p;
+        priority_read_ = bank;
+        h.note_priority_read(bank);
+    } else if (ex.no_value() || ex.answered())
+        h.note_not_read(QStringLiteral("bank %1").arg(bank + 1),
+                        {QStringLiteral("priority channel")});
+    h.pause(0.1);
+    // STOP ends the read before any channel is read (the priority channel
+    // read is named with it).
+    if (h.stopped() && ex.end != Exchange::End::PortClosed) {
+        report_.begin(QStringLiteral("the channel read"), channel_part(range_.first));
+        h.set_status(read_stop_text());
+        return false;
+    }
+    if (!ex.answered() && !ex.no_value()) {
+        if (!h.closing()) {
+            h.lock_options();
+            exchange_failed(ex);
+        }
+        return false;
+    }
+    return true;
+}
+
 void ChannelTransfer::read_channels() {
-    TransferEngine& e = engine_;
-    const TransferForm& f = e.form();
+    KindHost& h = host_;
     // The port is listened to for the whole read, not anew for each reply.
-    SerialPort::InputWatch watch(e.port());
+    SerialPort::InputWatch watch(h.port());
     bool first = true;
-    while (current_ <= f.range_end) {
+    while (current_ <= range_.last) {
         // STOP waited for the channel before.
-        if (e.stopped()) {
+        if (h.stopped()) {
             end_read();
-            if (!e.closing()) e.stop();
+            if (!h.closing()) h.press_stop();
             return;
         }
         if (!first) {
-            e.set_channel(channel_display(current_));
+            h.set_channel(channel_display(current_));
             log_rx({QStringLiteral("MA") + channel_display(current_) + u' ' +
                     QString::number(state().current_bank)});
         }
@@ -201,25 +198,25 @@ void ChannelTransfer::read_channels() {
         if (!read_channel()) return;
         ++current_;
     }
-    if (e.stopped()) {
+    if (h.stopped()) {
         end_read();
-        if (!e.closing()) e.stop();
+        if (!h.closing()) h.press_stop();
         return;
     }
     reading_ = false;
     close_logs();
-    e.port().set_rthreshold(0);
-    e.set_progress_percent(0);
-    e.kind_done(kind_);
+    h.port().set_rthreshold(0);
+    h.set_progress(0);
+    h.kind_done(kind_);
 }
 
 bool ChannelTransfer::read_channel() {
-    TransferEngine& e = engine_;
+    KindHost& h = host_;
     State& s = state();
     const ChannelPosition pos = channel_position(current_);
     // Inside the channel STOP waits for its last reply: only the closing
     // window ends a wait.
-    const auto closing_test = [&e] { return e.closing(); };
+    const auto closing_test = [&h] { return h.closing(); };
     // The fields whose reply held no value.
     QStringList unread;
     // The channel from its first command, again after each time-out of the
@@ -233,7 +230,7 @@ bool ChannelTransfer::read_channel() {
         for (;;) {
             const QString command = channel_read_command(read_, current_);
             const Exchange ex =
-                e.conversation().ask(command, closing_test, Conversation::Resend::OnErrorOnly);
+                h.conversation().ask(command, closing_test, Conversation::Resend::OnErrorOnly);
             const double replied = clock().now();
             if (ex.end == Exchange::End::Unanswered) {
                 if (!watchdog(command)) return false;
@@ -250,9 +247,9 @@ bool ChannelTransfer::read_channel() {
             if (ex.no_value()) {
                 // The field keeps its value; without the channel's record
                 // nothing of it is read.
-                e.set_state_text(QStringLiteral("???"));
+                h.set_state_text(QStringLiteral("???"));
                 if (got == kFirstRead) {
-                    e.note_not_read(channel_part(current_), {QStringLiteral("the channel")});
+                    h.note_not_read(channel_part(current_), {QStringLiteral("the channel")});
                     retry_ = 0;
                     read_ = kFirstRead;
                     return true;
@@ -266,13 +263,13 @@ bool ChannelTransfer::read_channel() {
                                 s.memdata[pos.bank][pos.slot][static_cast<std::size_t>(cf.field)];
             } else {
                 const QStringList log = parse_reply(ex.reply, empty);
-                e.set_state_text(QString::number(read_number(got)));
+                h.set_state_text(QString::number(read_number(got)));
                 progress(ex.reply);
                 log_rx(log);
             }
             if (got == kLastRead) break;
             read_ = empty ? kLastRead : read_after(got);
-            if (!e.pause_from(replied, e.step_interval_ms() / 1000.0)) return false;
+            if (!h.pause_from(replied, h.step_pause())) return false;
         }
     }
     // Every reply of the channel is in: it goes into the table whole (a
@@ -288,7 +285,7 @@ bool ChannelTransfer::read_channel() {
             }
         }
     }
-    e.note_not_read(channel_part(current_), unread);
+    h.note_not_read(channel_part(current_), unread);
     report_.done(channel_part(current_));
     read_to_ = current_;
     retry_ = 0;
@@ -316,25 +313,24 @@ void ChannelTransfer::log_tx(const QString& line) {
 // ---- the upload
 
 void ChannelTransfer::send() {
-    TransferEngine& e = engine_;
+    KindHost& h = host_;
     State& s = state();
-    TransferForm& f = e.form();
-    const TransferControls& c = e.controls();
-    if (!e.range_chosen("upload")) return;
-    if (c.range_option == 1 && bank_has_data(c.combo_index).value_or(0) == 0) {
+    const BankChoice c = h.bank_choice();
+    const auto range = h.channel_range("upload");
+    if (!range) return;
+    if (c.option == 1 && bank_has_data(c.picked).value_or(0) == 0) {
         msgbox(QStringLiteral("There is nothing to send!"));
         return;
     }
-    if (c.range_option == 2) e.take_range_boxes();
-    if (f.range_end < f.range_start) std::swap(f.range_start, f.range_end);
+    range_ = *range;
     if (s.cfg.expert != 1) {
         const QString question =
             QStringLiteral("Please confirm data upload.") + line_end() +
-            QStringLiteral("Channels: %1 / %2").arg(f.range_start + 1).arg(f.range_end) +
-            line_end() + QStringLiteral("Are you sure?");
+            QStringLiteral("Channels: %1 / %2").arg(range_.first).arg(range_.last) + line_end() +
+            QStringLiteral("Are you sure?");
         if (ask_before_change(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
     }
-    if (c.range_option == 0 && s.single_bank_read == 1) {
+    if (c.option == 0 && s.single_bank_read == 1) {
         ui().beep();
         const QString warning =
             QStringLiteral("WARNING: Please re-confirm data upload.") + line_end() +
@@ -348,31 +344,31 @@ void ChannelTransfer::send() {
     // Answered: the upload runs from here, the options locked before the
     // active banks go out (their wait runs the window's events, and the
     // window, active again, must not hand the focus back to Send first).
-    e.lock_options();
-    e.send_active_banks();
+    h.lock_options();
+    h.send_active_banks();
     // STOP pressed while the active banks went out ends the upload here, and
     // so does a scanner that did not answer them.
     sent_to_ = 0;
     open_ = finish_send_ = false;
-    report_.begin(QStringLiteral("the channel upload"), channel_part(f.range_start + 1));
-    if (e.stopped()) {
-        if (!e.ended_on_timeout()) {
+    report_.begin(QStringLiteral("the channel upload"), channel_part(range_.first));
+    if (h.stopped()) {
+        if (!h.ended_on_timeout()) {
             const JobPart part = send_part();
-            e.set_status(e.whole_job_text(report_.ended(), {}, &part));
+            h.set_status(h.whole_job_text(report_.ended(), {}, &part));
         }
         return;
     }
-    if (!e.port().is_open()) e.port().open();
+    if (!h.port().is_open()) h.port().open();
     upload_ = kUploadFrequency;
     retry_ = 0;
-    current_ = f.range_start;
+    current_ = range_.first - 1;
     sending_ = true;
     ui().set_busy(true);
     // The leave key twice, on every model; STOP in the first pause sends
     // no second one.
     for (int k = 0; k < 2; ++k) {
         if (!press_opening_key(k)) return;
-        if (!e.pause_until(e.conversation().last_sent() + e.step_interval_ms() / 1000.0)) return;
+        if (!h.pause_until(h.conversation().last_sent() + h.step_pause())) return;
     }
     txlog_.close();
     txlog_.open(program_file(QStringLiteral("txlog.txt")));
@@ -381,67 +377,67 @@ void ChannelTransfer::send() {
 }
 
 bool ChannelTransfer::press_opening_key(int nth) {
-    TransferEngine& e = engine_;
-    const auto stop_test = [&e] { return e.stopped(); };
+    KindHost& h = host_;
+    const auto stop_test = [&h] { return h.stopped(); };
     // A key is pressed once: when its reply is lost, the display tells where
     // the scanner is, and the key counts as pressed (pressed again it could
     // act twice). Refused, it did nothing: once more, then the other way out.
     const QString keys[] = {QString::fromLatin1(kLeaveKey250), QString::fromLatin1(kScanKey)};
     for (const QString& key : keys) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            const Exchange ex = e.conversation().press(key, stop_test);
+            const Exchange ex = h.conversation().press(key, stop_test);
             if (!ex.answered()) {
                 exchange_failed(ex);
                 return false;
             }
             if (!ex.key_refused) return true;
         }
-        e.note_not_sent(QStringLiteral("the %1 leave key of the upload (\"%2\")")
-                            .arg(nth == 0 ? QStringLiteral("first") : QStringLiteral("second"), key));
+        h.note_not_sent(
+            QStringLiteral("the %1 leave key of the upload (\"%2\")")
+                .arg(nth == 0 ? QStringLiteral("first") : QStringLiteral("second"), key));
     }
     // Channels sent now might go into the menu: none is.
-    e.end_on_failure(menu_left_failure(keys[0], keys[1], {}));
+    h.end_on_failure(menu_left_failure(keys[0], keys[1], {}));
     return false;
 }
 
 void ChannelTransfer::send_channels() {
-    TransferEngine& e = engine_;
-    const TransferForm& f = e.form();
+    KindHost& h = host_;
     // The port is listened to for the whole upload, not anew for each reply.
-    SerialPort::InputWatch watch(e.port());
+    SerialPort::InputWatch watch(h.port());
     for (;;) {
         // STOP during any pause of the upload ends it quietly.
-        if (e.stopped()) return;
-        if (current_ >= f.range_end) {
+        if (h.stopped()) return;
+        if (current_ >= range_.last) {
             ++current_;
             sending_ = false;
             close_logs();
-            e.port().set_rthreshold(0);
-            e.kind_done(kind_);
+            h.port().set_rthreshold(0);
+            h.kind_done(kind_);
             return;
         }
         if (!send_channel()) return;
         // STOP waited for this channel.
         if (finish_send_) {
             end_send();
-            e.stop();
+            h.press_stop();
             return;
         }
-        e.pause(f.pause_secs);
+        h.pause(h.pause_secs());
     }
 }
 
 ChannelTransfer::Sent ChannelTransfer::upload_exchange(const QString& command,
                                                        const std::function<bool()>& stop,
                                                        double* replied, bool* taken) {
-    TransferEngine& e = engine_;
-    const Exchange ex = e.conversation().ask(command, stop, Conversation::Resend::OnErrorOnly);
+    KindHost& h = host_;
+    const Exchange ex = h.conversation().ask(command, stop, Conversation::Resend::OnErrorOnly);
     if (replied) *replied = clock().now();
     if (taken) *taken = ex.answered();
-    e.set_state_text(ex.no_value() ? QStringLiteral("???") : QString::number(upload_));
+    h.set_state_text(ex.no_value() ? QStringLiteral("???") : QString::number(upload_));
     if (ex.answered()) return Sent::Done;
     if (ex.no_value()) {
-        e.note_not_sent(QStringLiteral("channel %1 \"%2\"").arg(current_).arg(command));
+        h.note_not_sent(QStringLiteral("channel %1 \"%2\"").arg(current_).arg(command));
         return Sent::Done;
     }
     if (ex.end == Exchange::End::Unanswered) return Sent::TimedOut;
@@ -450,113 +446,132 @@ ChannelTransfer::Sent ChannelTransfer::upload_exchange(const QString& command,
 }
 
 bool ChannelTransfer::send_channel() {
-    TransferEngine& e = engine_;
-    State& s = state();
-    const TransferForm& f = e.form();
     ++current_;
-    const int ts = (current_ - 1) % 100;
     pos_ = channel_position(current_);
-    const ChannelPosition pos = pos_;
-    const int b = pos.bank;
-    const auto stop_test = [&e] { return e.stopped(); };
-    const double step = e.step_interval_ms() / 1000.0;
-    // The channel from its first command, and again so after each time-out
-    // of the watchdog (which has woken the scanner): its trunk type change,
-    // its "MA", every pause, then its "PM" and write steps.
     bool logged = false;
     for (;;) {
         upload_ = kUploadFrequency;
-        // The pauses before the channel's "PM" run from the last command
-        // sent ("TR", "MA"), or from the channel before (or the wake-up).
-        double since = clock().now();
-        // The commands before the channel's "PM": STOP ends the upload
-        // quietly.
-        Sent before = Sent::Done;
+        // What the log names as the scanner's type is what it held before
+        // the channel's trunk type change.
+        const auto scanner_type = host_.scanner_trunk_type(pos_.bank);
         QString missed;
-        const auto scanner_type = e.scanner_trunk_type(b);
-        if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 && s.cfg.keep_scanner_trunk_type == 0) {
-            // A bank whose type the scanner did not tell keeps the scanner's
-            // own, whatever it is.
-            if (!scanner_type) {
-                if (trunk_change_command(b, s.trunk_type[b])) e.trunk_type_not_sent(b);
-            } else if (*scanner_type != s.trunk_type[b]) {
-                progress(QStringLiteral("setting trunktype required.. please wait.."));
-                if (const auto tr = trunk_change_command(b, s.trunk_type[b])) {
-                    // The change counts as made from the moment it goes out:
-                    // STOP names it.
-                    note_trunk_type_sent(b, *tr);
-                    since = clock().now();
-                    missed = *tr;
-                    bool taken = false;
-                    before = upload_exchange(*tr, stop_test, nullptr, &taken);
-                    // Refused, it changed nothing; cut short by STOP, it
-                    // reached the scanner all the same.
-                    if (before == Sent::Done && !taken)
-                        types_sent_.pop_back();
-                    else if (taken || (before == Sent::Ended && e.stopped()))
-                        e.set_scanner_trunk_type(b, s.trunk_type[b]);
-                }
-                if (before == Sent::Done && !e.pause_until(since + 0.1)) return false;
-            }
-        }
-        if (before == Sent::Done && ts == 0 && current_ < 1000) {
-            since = clock().now();
-            missed = QStringLiteral("MA") + channel_text(current_);
-            before = upload_exchange(missed, stop_test);
-        }
+        const Sent before = send_before_pm(scanner_type, missed);
         if (before == Sent::Ended) return false;
         if (before == Sent::TimedOut) {
-            if (e.stopped() || !watchdog(missed)) return false;
+            if (host_.stopped() || !watchdog(missed)) return false;
             continue;
         }
-        if (!e.pause_until(since + step)) return false;
-
-        const auto& fields = s.memdata[pos.bank][pos.slot];
-        auto field = frequency_field(fields[fld::kFreq]);
-        const bool not8 = !field;
-        if (not8) field = QString::fromLatin1(kEmptyFrequency);
-        const bool empty = *field == QLatin1String(kEmptyFrequency);
-        const QString command =
-            pm_command(current_, fields[fld::kTrunk] == QLatin1String("1"), *field);
-        if (!e.pause(step)) return false;
-        // From its first "PM" on, the channel is finished whatever comes;
-        // only the closing window ends its waits.
-        open_ = true;
-        upload_ = empty ? kUploadDone : kUploadFrequency;
-        double replied = 0;
-        bool pm_taken = false;
-        const Sent pm =
-            upload_exchange(command, [&e] { return e.closing(); }, &replied, &pm_taken);
-        if (!logged) {
-            // The log tells what went out.
-            logged = true;
-            if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
-            log_tx(upload_log_line(current_, command, b <= 9 ? f.bank_has_trunk[b] : 0,
-                                   s.trunk_type[std::min(b, 10)],
-                                   scanner_type.value_or(QString())));
-            progress(command);
-            e.set_channel(QString::number(current_));
-        }
+        const Sent pm = send_pm(scanner_type, logged, missed);
         if (pm == Sent::Ended) return false;
-        missed = command;
-        Sent steps = pm;
-        // The write steps go to the channel its "PM" selected: after a "PM"
-        // the scanner refused they would change the channel selected before
-        // (named with the "PM", the channel is not sent).
-        if (pm == Sent::Done && !empty && pm_taken) steps = write_steps(replied, missed);
-        if (steps == Sent::Ended) return false;
-        if (steps == Sent::TimedOut) {
+        if (pm == Sent::TimedOut) {
             if (!watchdog(missed)) return false;
             continue;
         }
         break;
     }
+    channel_sent();
+    return true;
+}
+
+ChannelTransfer::Sent ChannelTransfer::send_before_pm(const std::optional<QString>& scanner_type,
+                                                      QString& missed) {
+    KindHost& h = host_;
+    const bool bank_start = (current_ - 1) % 100 == 0;
+    // The pauses before the channel's "PM" run from the last command sent
+    // ("TR", "MA"), or from the channel before (or the wake-up).
+    double since = clock().now();
+    Sent before = Sent::Done;
+    if (bank_start && pos_.bank <= 9 && bank_has_trunk_[static_cast<std::size_t>(pos_.bank)] &&
+        state().cfg.keep_scanner_trunk_type == 0)
+        before = send_trunk_type(pos_.bank, scanner_type, since, missed);
+    if (before == Sent::Done && bank_start && current_ < 1000) {
+        since = clock().now();
+        missed = channel_read_command(kFirstRead, current_);
+        before = upload_exchange(missed, [&h] { return h.stopped(); });
+    }
+    if (before != Sent::Done) return before;
+    return h.pause_until(since + h.step_pause()) ? Sent::Done : Sent::Ended;
+}
+
+ChannelTransfer::Sent ChannelTransfer::send_trunk_type(int bank,
+                                                       const std::optional<QString>& scanner_type,
+                                                       double& since, QString& missed) {
+    KindHost& h = host_;
+    const QString& type = state().trunk_type[bank];
+    // A bank whose type the scanner did not tell keeps the scanner's own,
+    // whatever it is.
+    if (!scanner_type) {
+        if (trunk_change_command(bank, type)) h.trunk_type_not_sent(bank);
+        return Sent::Done;
+    }
+    if (*scanner_type == type) return Sent::Done;
+    progress(QStringLiteral("setting trunktype required.. please wait.."));
+    Sent sent = Sent::Done;
+    if (const auto tr = trunk_change_command(bank, type)) {
+        // The change counts as made from the moment it goes out: STOP names
+        // it.
+        note_trunk_type_sent(bank, *tr);
+        since = clock().now();
+        missed = *tr;
+        bool taken = false;
+        const auto stop_test = [&h] { return h.stopped(); };
+        sent = upload_exchange(*tr, stop_test, nullptr, &taken);
+        // Refused, it changed nothing; cut short by STOP, it reached the
+        // scanner all the same.
+        if (sent == Sent::Done && !taken)
+            types_sent_.pop_back();
+        else if (taken || (sent == Sent::Ended && h.stopped()))
+            h.set_scanner_trunk_type(bank, type);
+    }
+    if (sent == Sent::Done && !h.pause_until(since + 0.1)) return Sent::Ended;
+    return sent;
+}
+
+ChannelTransfer::Sent ChannelTransfer::send_pm(const std::optional<QString>& scanner_type,
+                                               bool& logged, QString& missed) {
+    KindHost& h = host_;
+    const State& s = state();
+    const int b = pos_.bank;
+    const auto& fields = s.memdata[pos_.bank][pos_.slot];
+    auto field = frequency_field(fields[fld::kFreq]);
+    const bool not8 = !field;
+    if (not8) field = QString::fromLatin1(kEmptyFrequency);
+    const bool empty = *field == QLatin1String(kEmptyFrequency);
+    const QString command = pm_command(current_, fields[fld::kTrunk] == QLatin1String("1"), *field);
+    if (!h.pause(h.step_pause())) return Sent::Ended;
+    // From its first "PM" on, the channel is finished whatever comes; only
+    // the closing window ends its waits.
+    open_ = true;
+    upload_ = empty ? kUploadDone : kUploadFrequency;
+    double replied = 0;
+    bool pm_taken = false;
+    const auto closing_test = [&h] { return h.closing(); };
+    const Sent pm = upload_exchange(command, closing_test, &replied, &pm_taken);
+    if (!logged) {
+        // The log tells what went out.
+        logged = true;
+        if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos_.bank, pos_.slot));
+        log_tx(upload_log_line(current_, command,
+                               b <= 9 ? int(bank_has_trunk_[static_cast<std::size_t>(b)]) : 0,
+                               s.trunk_type[std::min(b, 10)], scanner_type.value_or(QString())));
+        progress(command);
+        h.set_channel(QString::number(current_));
+    }
+    if (pm == Sent::Ended) return pm;
+    missed = command;
+    // The write steps go to the channel its "PM" selected: after a "PM" the
+    // scanner refused they would change the channel selected before (named
+    // with the "PM", the channel is not sent).
+    if (pm == Sent::Done && !empty && pm_taken) return write_steps(replied, missed);
+    return pm;
+}
+
+void ChannelTransfer::channel_sent() {
     upload_ = kUploadDone;
     retry_ = 0;
     open_ = false;
     sent_to_ = current_;
     report_.done(channel_part(current_));
-    return true;
 }
 
 void ChannelTransfer::note_trunk_type_sent(int bank, const QString& command) {
@@ -569,16 +584,16 @@ QString ChannelTransfer::types_sent_text() const {
 }
 
 ChannelTransfer::Sent ChannelTransfer::write_steps(double since, QString& missed) {
-    TransferEngine& e = engine_;
+    KindHost& h = host_;
     State& s = state();
-    const auto closing_test = [&e] { return e.closing(); };
+    const auto closing_test = [&h] { return h.closing(); };
     for (int k = 0; k < kWriteSteps; ++k) {
         const auto& fields = s.memdata[pos_.bank][pos_.slot];
         const auto command = write_step_command(k, current_, fields, s.model);
         const auto field = write_step_field(s.model.family(), k);
         const QString value = field ? fields[static_cast<std::size_t>(*field)] : QString();
         if (field && replaced_on_send(*field, value, s.model))
-            e.note_default_sent(
+            h.note_default_sent(
                 {false, current_, QString::fromLatin1(channel_field(*field).caption),
                  code_text(*field, value),
                  code_text(*field, QString::fromLatin1(channel_field(*field).default_code))});
@@ -587,7 +602,7 @@ ChannelTransfer::Sent ChannelTransfer::write_steps(double since, QString& missed
             log_tx(skipped_step_log_line(k, value, pos_.bank, pos_.slot));
             continue;
         }
-        if (!e.pause_from(since, e.step_interval_ms() / 1000.0)) return Sent::Ended;
+        if (!h.pause_from(since, h.step_pause())) return Sent::Ended;
         upload_ = kUploadStep + k;
         if (k == 1 && !frequency_field(fields[fld::kFreq]))
             log_tx(not8_log_line(QStringLiteral("timer 4"), pos_.bank, pos_.slot));
@@ -603,47 +618,48 @@ ChannelTransfer::Sent ChannelTransfer::write_steps(double since, QString& missed
 // ---- the watchdog, STOP and failures
 
 bool ChannelTransfer::watchdog(const QString& command) {
-    TransferEngine& e = engine_;
-    if (e.closing()) return false;
+    KindHost& h = host_;
+    if (h.closing()) return false;
     // STOP waits for a channel being read: the scanner no longer answers
     // it, so the read stops now, the channel as it was.
-    if (reading_ && e.stopped()) {
+    if (reading_ && h.stopped()) {
         end_read();
-        e.stop();
+        h.press_stop();
         return false;
     }
     ++retry_;
-    e.set_state_text(QString::number(retry_));
+    h.set_state_text(QString::number(retry_));
     if (retry_ > 2) progress(QStringLiteral("Error: retrycount: ") + QString::number(retry_));
     if (retry_ >= kWatchdogLimit) {
-        e.end_on_failure(ExchangeFailure{comm_timeout_text(), QStringLiteral("Error"),
-                                         {watchdog_text(command, current_)}});
+        h.end_on_failure(ExchangeFailure{
+            comm_timeout_text(), QStringLiteral("Error"), {watchdog_text(command, current_)}});
         return false;
     }
     wake_up();
-    return !e.closing();
+    return !h.closing();
 }
 
 void ChannelTransfer::wake_up() {
-    TransferEngine& e = engine_;
+    KindHost& h = host_;
     for (int k = 0; k < 2; ++k) {
-        e.conversation().tell(QString());
-        pump_wait_for(kWakeUpPause, [&e] { return e.closing(); });
+        h.conversation().tell(QString());
+        pump_wait_for(kWakeUpPause, [&h] { return h.closing(); });
     }
-    if (e.port().is_open()) e.conversation().drop_input();
-    e.conversation().reset();
+    if (h.port().is_open()) h.conversation().drop_input();
+    h.conversation().reset();
 }
 
 bool ChannelTransfer::finish_first() {
-    TransferEngine& e = engine_;
-    if (e.unloaded()) return false;
+    // The window gone (`unload`), nothing is in progress.
     if (reading_) {
-        if (e.form().stop_flag != 1) e.set_status(report_.finishing(channel_part(current_)));
-        e.form().stop_flag = 1;
+        if (!finish_read_) host_.set_status(report_.finishing(channel_part(current_)));
+        finish_read_ = true;
+        // STOP counts from now: the read ends after this channel.
+        host_.stop_pending();
         return true;
     }
     if (sending_ && open_) {
-        if (!finish_send_) e.set_status(report_.finishing(channel_part(current_)));
+        if (!finish_send_) host_.set_status(report_.finishing(channel_part(current_)));
         finish_send_ = true;
         return true;
     }
@@ -652,19 +668,18 @@ bool ChannelTransfer::finish_first() {
 
 void ChannelTransfer::progress(const QString& text) {
     // What STOP says of the channel it waits for stays.
-    if (!finish_send_) engine_.progress(text);
+    if (!finish_send_) host_.progress(text);
 }
 
 void ChannelTransfer::exchange_failed(const Exchange& ex) {
     // STOP waited for a channel that the scanner no longer answers: the
     // channel read stops now, the channel as it was.
-    if (reading_ && engine_.stopped() && !engine_.closing() &&
-        ex.end == Exchange::End::Unanswered) {
+    if (reading_ && host_.stopped() && !host_.closing() && ex.end == Exchange::End::Unanswered) {
         end_read();
-        engine_.stop();
+        host_.press_stop();
         return;
     }
-    engine_.exchange_failed(ex);
+    host_.exchange_failed(ex);
 }
 
 void ChannelTransfer::failed(ExchangeFailure& failure) {
@@ -693,15 +708,15 @@ void ChannelTransfer::end_send() {
     if (!sending_) return;
     // The last channel of the range is sent whole: the channels are
     // complete, and the status names the whole transfer.
-    const bool complete = !open_ && upload_ == kUploadDone && current_ >= engine_.form().range_end;
+    const bool complete = !open_ && upload_ == kUploadDone && current_ >= range_.last;
     sending_ = open_ = finish_send_ = false;
     const JobPart part = send_part();
-    const QString ended = complete ? engine_.whole_job_text(report_.ended(), kind_)
-                                   : engine_.whole_job_text(report_.ended(), {}, &part);
+    const QString ended = complete ? host_.whole_job_text(report_.ended(), kind_)
+                                   : host_.whole_job_text(report_.ended(), {}, &part);
     // A trunk type sent is a change on the scanner too, also before the
     // first channel.
     const QString types = types_sent_text();
-    engine_.set_status(types.isEmpty() ? ended : ended + QStringLiteral("; ") + types);
+    host_.set_status(types.isEmpty() ? ended : ended + QStringLiteral("; ") + types);
 }
 
 void ChannelTransfer::end_read() {
@@ -709,16 +724,15 @@ void ChannelTransfer::end_read() {
     reading_ = false;
     // Every channel of the range was read: the status names the whole
     // transfer (the priority channels its end did not read).
-    if (read_to_ >= engine_.form().range_end)
-        engine_.set_status(engine_.whole_job_text(report_.ended(), kind_));
+    if (read_to_ >= range_.last)
+        host_.set_status(host_.whole_job_text(report_.ended(), kind_));
     else
-        engine_.set_status(read_stop_text());
+        host_.set_status(read_stop_text());
 }
 
 JobPart ChannelTransfer::read_part(bool priority) const {
-    const TransferForm& f = engine_.form();
-    const int first = f.range_start + 1;
-    const int last = f.range_end;
+    const int first = range_.first;
+    const int last = range_.last;
     JobPart part;
     if (priority && priority_read_ >= 0)
         part.done << QStringLiteral("the priority channel of bank %1").arg(priority_read_ + 1);
@@ -732,9 +746,8 @@ JobPart ChannelTransfer::read_part(bool priority) const {
 }
 
 JobPart ChannelTransfer::send_part() const {
-    const TransferForm& f = engine_.form();
-    const int first = std::min(f.range_start, f.range_end) + 1;
-    const int last = std::max(f.range_start, f.range_end);
+    const int first = range_.first;
+    const int last = range_.last;
     JobPart part;
     if (sent_to_ >= first) part.done << channel_span(first, sent_to_);
     // A channel cut short in its commands is named apart.
@@ -750,7 +763,7 @@ QString ChannelTransfer::read_stop_text() const {
     // The priority channel a single bank's read took first is named with
     // the priority channels that end a read.
     const JobPart part = read_part(false);
-    return engine_.whole_job_text(report_.ended(), {}, &part);
+    return host_.whole_job_text(report_.ended(), {}, &part);
 }
 
 }  // namespace kyv

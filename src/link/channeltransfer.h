@@ -1,10 +1,10 @@
 // The channels ("Frequencies") of the transfer window: the channel read of
 // "Read Data" and the channel upload of "Send Data": a kind like any other
 // (link/transferkinds.h `KindWork`), and the example a new kind copies. It
-// holds the state of the channel in progress for the life of its window;
-// the engine (link/transferengine.h) gives it the window's conversation,
-// options, status line and the chain of kinds through its public functions,
-// and reaches it only through `KindWork`.
+// holds the state of the channel in progress for the life of its window; it
+// reaches the window (its conversation, options, status line and the chain
+// of kinds) through its host alone (link/kindhost.h), and the engine
+// reaches it only through `KindWork`.
 //
 // The read asks each channel of the range its seven replies in the order of
 // `kChannelReads` (memory/channelfields.h: "MA", "RM", "DL", "BA C", "ST",
@@ -36,11 +36,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "link/channelwrite.h"
+#include "link/kindhost.h"
+#include "link/protocol.h"
 #include "link/stopreport.h"
 #include "link/transferkinds.h"
 #include "link/transferreplies.h"
@@ -48,13 +54,38 @@
 
 namespace kyv {
 
-class TransferEngine;
 struct Exchange;
 struct ExchangeFailure;
 
+// The beginnings of the commands of the channel read, as the kind's row lists
+// them (link/transferkinds.h): the command of each of a channel's replies,
+// in the read's order, from the channel-field table, and the priority
+// channel a single bank's read asks for first ("PC ").
+inline constexpr auto kChannelReadCommands = [] {
+    std::array<const char*, std::size(kChannelReads) + 1> out{};
+    std::size_t n = 0;
+    for (const ChannelRead read : kChannelReads) out[n++] = read_field(read)->read_command;
+    out[n] = "PC ";
+    return out;
+}();
+
+// ... and of the channel upload: the leave keys, a bank's trunk type change
+// ("TR "), the command that selects a bank's first channel (the read's
+// first, "MA"), then the write steps of each channel from the channel-field
+// table (link/channelwrite.h `kWriteStepCommands`), its "PM" among them.
+inline constexpr auto kChannelSendCommands = [] {
+    const char* const lead[] = {kLeaveKey250, kScanKey, "TR ",
+                                read_field(kChannelReads[0])->read_command};
+    std::array<const char*, std::size(lead) + kWriteStepCommands.size()> out{};
+    std::size_t n = 0;
+    for (const char* head : lead) out[n++] = head;
+    for (const char* head : kWriteStepCommands) out[n++] = head;
+    return out;
+}();
+
 class ChannelTransfer : public KindWork {
   public:
-    ChannelTransfer(TransferEngine& engine, DataKind kind);
+    ChannelTransfer(KindHost& host, DataKind kind);
     ~ChannelTransfer() override;
 
     void read() override;  // Command15
@@ -103,6 +134,10 @@ class ChannelTransfer : public KindWork {
     // the scanner no longer answers stops here, the channel as it was; any
     // other failure ends the transfer (`TransferEngine::exchange_failed`).
     void exchange_failed(const Exchange& ex);
+    // A single bank's read asks for the priority channel of `bank` (0..9)
+    // first; false when the read ends there (STOP, or an exchange that
+    // failed).
+    bool read_priority_channel(int bank);
     // The channel read, from `current_` to the end of the range.
     void read_channels();
     // Reads `current_`, gathered from the channel as it stands in the table
@@ -115,10 +150,30 @@ class ChannelTransfer : public KindWork {
     QStringList parse_reply(const QString& reply, bool& empty);
     // The channel upload, from the channel after `current_` on.
     void send_channels();
-    // Sends the next channel; false when the upload ends with it.
-    bool send_channel();
     // How an exchange of the upload went.
     enum class Sent { Done, TimedOut, Ended };
+    // Sends the next channel; false when the upload ends with it. The
+    // channel goes from its first command, and again so after each time-out
+    // of the watchdog (which has woken the scanner): the commands before its
+    // "PM" (`send_before_pm`), then its "PM" and write steps (`send_pm`).
+    bool send_channel();
+    // The commands that go before the "PM" of channel `current_` (at a
+    // bank's first channel its trunk type change where the scanner holds
+    // another type, `send_trunk_type`, and its "MA") and the step pause
+    // after them; `missed` gets the command whose reply the watchdog
+    // missed. STOP ends the upload quietly here (`Sent::Ended`).
+    Sent send_before_pm(const std::optional<QString>& scanner_type, QString& missed);
+    // The trunk type change of `bank` before its first channel, where the
+    // window knows the scanner holds another type, and the pause after it
+    // from `since` (which it moves to the time the change went out).
+    Sent send_trunk_type(int bank, const std::optional<QString>& scanner_type, double& since,
+                         QString& missed);
+    // The "PM" of channel `current_` after the step pause and, for a used
+    // channel whose "PM" the scanner took, its write steps; the upload log
+    // and the channel box tell what went out the first time (`logged`).
+    Sent send_pm(const std::optional<QString>& scanner_type, bool& logged, QString& missed);
+    // Channel `current_` is sent whole.
+    void channel_sent();
     // One command of the upload: its reply awaited (`stop` ends the wait);
     // a command the scanner did not take is named at the end. `replied` gets
     // the time of the reply.
@@ -162,8 +217,13 @@ class ChannelTransfer : public KindWork {
     void log_rx(const QStringList& lines);
     void log_tx(const QString& line);
 
-    TransferEngine& engine_;
+    KindHost& host_;
     DataKind kind_;
+    // The banks that held a trunked channel when the window opened: an
+    // upload changes only their trunk type.
+    std::array<bool, 10> bank_has_trunk_{};
+    // The channels of the read or upload that runs or ran last.
+    ChannelRange range_;
     // The channel in progress, and where it lives in the memory table.
     int current_ = 0;
     ChannelPosition pos_;
@@ -182,6 +242,9 @@ class ChannelTransfer : public KindWork {
     // none); the bank whose priority channel it read at its start (-1: none).
     bool clear_as_read_ = false;
     int read_to_ = 0;
+    // STOP came while a channel was being read: the read ends once it is
+    // complete.
+    bool finish_read_ = false;
     // The last channel the upload has sent whole (0: none).
     int sent_to_ = 0;
     int priority_read_ = -1;
@@ -202,6 +265,6 @@ class ChannelTransfer : public KindWork {
 };
 
 // The row's work (link/transferkinds.h).
-std::unique_ptr<KindWork> make_channel_transfer(TransferEngine& engine, DataKind kind);
+std::unique_ptr<KindWork> make_channel_transfer(KindHost& host, DataKind kind);
 
 }  // namespace kyv

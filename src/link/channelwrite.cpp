@@ -40,7 +40,8 @@ std::optional<QString> frequency_field(const QString& freq) {
 }
 
 QString pm_command(int channel, bool trunk, const QString& field) {
-    return QStringLiteral("PM") + channel_text(channel) + (trunk ? u'T' : u' ') + field;
+    return QLatin1String(write_step_word(FieldKind::Frequency)) + channel_text(channel) +
+           (trunk ? u'T' : u' ') + field;
 }
 
 std::optional<QString> step_command(const QString& code) {
@@ -56,14 +57,15 @@ std::optional<QString> mode_command(const QString& code) {
 }
 
 std::optional<QString> tone_command(const QString& code) {
+    const QLatin1String word(write_step_word(FieldKind::PlDpl));
     // No tone at all is "None", whatever its text.
-    if (!has_leading_number(code) || val(code) == 0) return QStringLiteral("CS000");
+    if (!has_leading_number(code) || val(code) == 0) return word + QStringLiteral("000");
     auto v = code_value(code.contains(u'L') ? code.left(code.indexOf(u'L')) : code);
     if (!v) return std::nullopt;
     if (code.contains(u'L')) *v += 149;
     const auto digits = [](int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
-    if (*v >= 0 && *v <= 142) return QStringLiteral("CS") + digits(*v);
-    if (*v >= 150 && *v <= 291) return QStringLiteral("CS") + digits(*v - 149) + u'L';
+    if (*v >= 0 && *v <= 142) return word + digits(*v);
+    if (*v >= 150 && *v <= 291) return word + digits(*v - 149) + u'L';
     return std::nullopt;
 }
 
@@ -95,7 +97,7 @@ std::optional<QString> write_step_command(int step, int channel, const ChannelFi
             return command;
         }
         case FieldKind::Tag:
-            return QStringLiteral("TA C ") + ch + u' ' + code;
+            return QLatin1String(write_step_word(cf.kind)) + ch + u' ' + code;
         case FieldKind::Step:
         case FieldKind::Delay:
         case FieldKind::Mode:
@@ -114,7 +116,8 @@ QStringList write_step_patterns(int field) {
     QStringList patterns;
     switch (cf.kind) {
         case FieldKind::Frequency:
-            return {QStringLiteral("PM###T########"), QStringLiteral("PM### ########")};
+            return {QLatin1String(write_step_word(cf.kind)) + QStringLiteral("###T########"),
+                    QLatin1String(write_step_word(cf.kind)) + QStringLiteral("### ########")};
         case FieldKind::Flag:
             for (const char* command : {cf.on_command, cf.off_command})
                 if (command)
@@ -122,7 +125,7 @@ QStringList write_step_patterns(int field) {
                                     (cf.read_names_channel ? QStringLiteral("###") : QString());
             return patterns;
         case FieldKind::Tag:
-            return {QStringLiteral("TA C ### *")};
+            return {QLatin1String(write_step_word(cf.kind)) + QStringLiteral("### *")};
         case FieldKind::Step:
         case FieldKind::Delay:
         case FieldKind::Mode:
@@ -130,7 +133,8 @@ QStringList write_step_patterns(int field) {
                 if (c.command) patterns << QLatin1String(c.command);
             return patterns;
         case FieldKind::PlDpl:
-            return {QStringLiteral("CS###"), QStringLiteral("CS###L")};
+            return {QLatin1String(write_step_word(cf.kind)) + QStringLiteral("###"),
+                    QLatin1String(write_step_word(cf.kind)) + QStringLiteral("###L")};
         case FieldKind::Comment:
             break;
     }

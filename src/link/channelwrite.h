@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "link/transferreplies.h"
 #include "memory/channelfields.h"
@@ -31,6 +33,23 @@ inline constexpr const char* kEmptyFrequency = "00000000";
 
 // "PM" + channel text + "T" (trunk) or " " + the frequency field.
 QString pm_command(int channel, bool trunk, const QString& field);
+
+// The word the write step of a field of `kind` begins with, where the
+// field's value follows it: "PM" (the frequency), "TA C " (the tag), "CS"
+// (the PL/DPL tone); nullptr for a flag and a coded field, whose commands
+// the channel-field table holds.
+constexpr const char* write_step_word(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Frequency:
+            return "PM";
+        case FieldKind::Tag:
+            return "TA C ";
+        case FieldKind::PlDpl:
+            return "CS";
+        default:
+            return nullptr;
+    }
+}
 
 // The write-step commands by code value; no value outside the table.
 // Step: "ST 5K" .. "ST 20K" for codes 0..9.
@@ -50,6 +69,46 @@ inline constexpr int kWriteSteps = [] {
     int steps = 0;
     for (const ChannelField& f : kChannelFields) steps = std::max(steps, f.write_step + 1);
     return steps;
+}();
+
+namespace channelwrite_detail {
+
+// Command beginnings gathered at compile time, each once.
+struct CommandHeads {
+    std::array<const char*, 64> items{};
+    std::size_t size = 0;
+    constexpr void add(const char* head) {
+        if (!head) return;
+        for (std::size_t i = 0; i < size; ++i)
+            if (std::string_view(items[i]) == head) return;
+        items[size++] = head;
+    }
+};
+
+constexpr CommandHeads write_step_heads() {
+    CommandHeads out;
+    for (const ChannelField& f : kChannelFields) {
+        if (f.write_step < 0) continue;
+        out.add(write_step_word(f.kind));
+        out.add(f.on_command);
+        out.add(f.off_command);
+        if (!write_step_word(f.kind))
+            for (const CodeText& c : f.codes) out.add(c.command);
+    }
+    return out;
+}
+
+}  // namespace channelwrite_detail
+
+// The beginnings of the commands the write steps of a used channel send, as
+// the channel-field table gives them for every field a step sends: the word
+// its value follows, both commands of a flag, the command of each code
+// (step, delay, mode); each once.
+inline constexpr auto kWriteStepCommands = [] {
+    constexpr channelwrite_detail::CommandHeads heads = channelwrite_detail::write_step_heads();
+    std::array<const char*, heads.size> out{};
+    for (std::size_t i = 0; i < heads.size; ++i) out[i] = heads.items[i];
+    return out;
 }();
 
 // Whether the code `code` of memory field `field` is one `model` does not

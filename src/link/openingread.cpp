@@ -68,7 +68,7 @@ void TransferEngine::opening_read() {
     opening_timer_->set_enabled(false);
     if (!opening_ || closing()) return;
     State& s = state();
-    TransferForm& f = form();
+    TransferForm& f = transfer_form();
     if (!port_->is_open()) port_->open();
     const auto stop_test = [this] { return stopped(); };
     // What was not read, by bank; whether any reply came at all.

@@ -108,7 +108,7 @@ bool TransferEngine::kind_built(DataKind kind) const {
     return work(kind) != nullptr;
 }
 
-void TransferEngine::set_progress_percent(int percent) {
+void TransferEngine::set_progress(int percent) {
     if (percent < 0 || percent > 100) return;
     ctl_.progress = percent;
     changed();
@@ -148,7 +148,7 @@ void TransferEngine::set_channel(const QString& text) {
     changed();
 }
 
-void TransferEngine::set_id_position(const QString& text) {
+void TransferEngine::set_position(const QString& text) {
     ctl_.id_position = text;
     set_progress(val(text), form().id_start, form().id_end);
     changed();
@@ -186,7 +186,7 @@ void TransferEngine::lock_options() {
 void TransferEngine::load() {
     State& s = state();
     Settings& c = cfg();
-    TransferForm& f = form();
+    TransferForm& f = transfer_form();
     if (c.delay1 < 25) c.delay1 = 25;
     f.pause_secs = compute_pause_secs();
     if (c.baud > 19199) {
@@ -199,21 +199,12 @@ void TransferEngine::load() {
     f.range_end = 1001;
     f.id_start = 0;
     f.id_end = 999;
-    f.stop_flag = 0;
+    stop_requested_ = false;
     // The scanner's trunk types are known once this window has read them.
     f.types_taken.fill(false);
     f.pause_secs = open_transfer_port(talk_);
     ctl_.frame_caption = QString::fromLatin1(s.model.row().captions.transfer_frame);
     set_delay_bar(c.delay1);
-    for (int b = 0; b < 10; ++b) {
-        f.bank_has_trunk[b] = 0;
-        for (int slot = 1; slot <= 100; ++slot) {
-            if (s.memdata[b][slot][fld::kTrunk] == QLatin1String("1")) {
-                f.bank_has_trunk[b] = 1;
-                break;
-            }
-        }
-    }
     changed();
 }
 
@@ -246,13 +237,14 @@ void TransferEngine::activate() {
         ctl_.combo_items = read_combo_items();
         ctl_.combo_index = -1;
         s.tags_read = 0;
-        form().tags_taken.fill(false);
+        transfer_form().tags_taken.fill(false);
         changed();
         set_busy(true);
     } else {
         for (int b = 0; b < 10; ++b)
-            form().bank_marks[b] = bank_has_data(b).value_or(0) == 1 ? QStringLiteral(" ")
-                                                                     : QStringLiteral("  -  EMPTY");
+            transfer_form().bank_marks[b] = bank_has_data(b).value_or(0) == 1
+                                                ? QStringLiteral(" ")
+                                                : QStringLiteral("  -  EMPTY");
         ctl_.combo_items = send_combo_items();
         ctl_.combo_index = -1;
         changed();
@@ -281,7 +273,7 @@ void TransferEngine::unload() {
 // ---- options
 
 void TransferEngine::set_bank_range(int bank) {
-    TransferForm& f = form();
+    TransferForm& f = transfer_form();
     f.range_start = static_cast<i16>(100 * bank);
     f.range_end = static_cast<i16>(100 * bank + 100);
     f.id_start = static_cast<i16>(100 * bank);
@@ -291,7 +283,7 @@ void TransferEngine::set_bank_range(int bank) {
 }
 
 void TransferEngine::choose_range(int option) {
-    TransferForm& f = form();
+    TransferForm& f = transfer_form();
     ctl_.range_option = option;
     ctl_.delete_enabled = false;
     // The kinds that work on whole banks are offered again by "All Banks"
@@ -464,7 +456,7 @@ QString TransferEngine::kinds_not_run() const {
 // ---- Read Data and Send Data
 
 bool TransferEngine::scanner_answers(const QString& refusal) {
-    TransferForm& f = form();
+    TransferForm& f = transfer_form();
     f.scanner_found = static_cast<i16>(identify_scanner(talk_, [this] { return stopped(); }));
     if (f.scanner_found == 1) return true;
     // STOP during the check is no missing scanner.
@@ -496,7 +488,7 @@ void TransferEngine::start_transfer() {
     // double click) would start a second conversation inside the first.
     if (busy()) return;
     const QScopedValueRollback starting(starting_, true);
-    form().stop_flag = 0;
+    stop_requested_ = false;
     active_banks_sent_ = false;
     types_not_sent_.clear();
     not_read_.clear();
@@ -556,11 +548,28 @@ void TransferEngine::clearallmem() {
     for (int b = 0; b <= 9; ++b) clearcurrentmem(b);
 }
 
+std::optional<ChannelRange> TransferEngine::channel_range(const char* action) {
+    if (!range_chosen(action)) return std::nullopt;
+    if (ctl_.range_option == 2) take_range_boxes();
+    TransferForm& f = transfer_form();
+    if (f.range_start > f.range_end) std::swap(f.range_start, f.range_end);
+    return ChannelRange{f.range_start + 1, f.range_end};
+}
+
+BankChoice TransferEngine::bank_choice() const {
+    const TransferForm& f = form();
+    return {ctl_.range_option, ctl_.combo_index, f.bank_first, f.bank_last, f.id_start, f.id_end};
+}
+
+double TransferEngine::poll_pause() const {
+    return delay1_secs();
+}
+
 void TransferEngine::take_range_boxes() {
     const BoxRange r = correct_range_boxes(ctl_.range_text[0], ctl_.range_text[1]);
     changed();
-    form().range_start = static_cast<i16>(r.start);
-    form().range_end = static_cast<i16>(r.end);
+    transfer_form().range_start = static_cast<i16>(r.start);
+    transfer_form().range_end = static_cast<i16>(r.end);
 }
 
 bool TransferEngine::range_chosen(const char* action) {
@@ -580,7 +589,14 @@ void TransferEngine::exchange_failed(const Exchange& ex) {
     if (closing() || ex.end == Exchange::End::Stopped) return;
     auto failure = exchange_failure(ex);
     if (!failure) return;
-    end_on_failure(*failure);
+    fail_transfer(*failure);
+}
+
+void TransferEngine::end_on_failure(const ExchangeFailure& failure) {
+    // STOP has ended the transfer and said so (a kind that winds up a walk
+    // or bank the loss cut short says so itself).
+    if (stopped()) return;
+    fail_transfer(failure);
 }
 
 void TransferEngine::progress(const QString& text) {
@@ -593,7 +609,7 @@ void TransferEngine::reopen_port() {
     talk_.reset();
 }
 
-void TransferEngine::end_on_failure(ExchangeFailure failure) {
+void TransferEngine::fail_transfer(ExchangeFailure failure) {
     // The kinds name what they have read, left or changed.
     for (const auto& w : works_)
         if (w) w->failed(failure);
@@ -646,13 +662,13 @@ void TransferEngine::stop() {
 bool TransferEngine::halt() {
     // Nothing to finish first: STOP ends the kinds at once.
     if (deleting_) set_status(stop_report_.finishing());
-    form().stop_flag = 1;
+    stop_requested_ = true;
     set_busy(false);
     port_->set_rthreshold(0);
     for (const auto& w : works_)
         if (w) w->stop();
     // A kind that finishes the walk or bank in progress keeps the scanner
-    // busy: the transfer runs on until it is done (`kinds_idle`), with Read,
+    // busy: the transfer runs on until it is done (`talk_ended`), with Read,
     // Send and Delete Bank disabled, and Escape still presses STOP rather
     // than closing the window under it.
     ctl_.running = kinds_talk();
@@ -682,7 +698,7 @@ void TransferEngine::offer_options() {
     if (!is_read()) ctl_.send_hidden_enabled = true;
 }
 
-void TransferEngine::kinds_idle() {
+void TransferEngine::talk_ended() {
     // Only a transfer that STOP let run on ends here: a kind that is done by
     // itself hands over by `kind_done`.
     if (!ctl_.running || !stopped() || kinds_talk()) return;
@@ -727,8 +743,8 @@ std::optional<QString> TransferEngine::scanner_trunk_type(int bank) const {
 
 void TransferEngine::set_scanner_trunk_type(int bank, const QString& code) {
     if (bank < 0 || bank > 9) return;
-    form().scanner_trunk_type[bank] = code;
-    form().types_taken[bank] = true;
+    transfer_form().scanner_trunk_type[bank] = code;
+    transfer_form().types_taken[bank] = true;
 }
 
 namespace {
@@ -774,7 +790,7 @@ void TransferEngine::end_of_transfer() {
     port_->set_rthreshold(0);
     // A STOP that came first has ended the transfer and said so: the window
     // stays open.
-    if (form().stop_flag == 1 && !closing()) return;
+    if (stop_requested_ && !closing()) return;
     // STOP, or a scanner that stopped answering, keeps the window open: what
     // was done stays done, and the status line says how it ended.
     if (!closing_commands()) return;
@@ -1014,8 +1030,7 @@ void TransferEngine::tell_replaced_codes(bool status_line) {
 void TransferEngine::delete_bank() {
     if (busy()) return;
     const QScopedValueRollback deleting(starting_, true);
-    TransferForm& f = form();
-    f.stop_flag = 0;
+    stop_requested_ = false;
     ended_on_timeout_ = false;
     running_kind_.reset();
     const bool found =
@@ -1073,7 +1088,7 @@ void TransferEngine::delete_bank() {
             failure->details << (answered >= first
                                      ? QStringLiteral("Last delete answered: channel %1.").arg(answered)
                                      : QStringLiteral("No delete was answered."));
-            end_on_failure(*failure);
+            fail_transfer(*failure);
             ctl_.channel = QStringLiteral("0");
             ctl_.progress = 0;
             changed();

@@ -57,43 +57,20 @@
 //
 // A kind without a row cannot be ticked in the window. The engine reaches
 // every kind, the channels too, through `KindWork` alone (read, send, STOP,
-// what it could not do, its status); it knows no kind's own class. What the
-// engine gives the kinds:
-//
-// - `kind_done(kind)`: the kind's last step is done (nothing when it stopped
-//   on STOP, a refusal or a time-out). STOP lets a kind inside a part it
-//   finishes first (`finish_first`) end it and press STOP again, then calls
-//   each kind's `stop`; while one answers `talking` Read Data, Send Data and
-//   Delete Bank do nothing (a kind that STOP has ended may still unwind from
-//   its pause).
-// - `send_active_banks()`: an upload calls it once the user has confirmed
-//   it.
-// - `end_on_failure(failure)`, `exchange_failed(exchange)`: a kind whose
-//   exchange failed ends the transfer with the failure's message (each
-//   kind's `failed` adds its lines first).
-// - `note_not_read`, `note_not_sent`: the values a read could not read and
-//   the commands a send could not send, named at the end or at the stop;
-//   `note_priority_read`: the priority channel a read took at its start.
-// - `conversation()`: the conversation on the window's port.
-// - `set_status(text)`, `progress(text)`, `set_id_position(position)`,
-//   `set_channel(text)`, `set_state_text(text)`: the status line (a progress
-//   text not once STOP is pending), the position of a trunk-ID transfer and
-//   the channel box, which move the progress bar, and the state box;
-//   `stopped_before(step)`, `whole_job_text(head)`: what STOP says.
-// - `set_progress_percent(percent)`: the progress bar itself.
-// - `pause(seconds)`, `pause_until(when)`, `pause_from(since, seconds)`,
-//   `stopped()`: pauses that STOP ends at once (the last one only the
-//   closing window), and the stop request; `range_chosen(action)` and
-//   `take_range_boxes()`: the range the options give; `port()`, `form()`
-//   (`id_start`, `id_end`, `bank_first`, `bank_last`, `sel_bank`,
-//   `pause_secs` ...) and `controls()` (the ticked kinds, the range option,
-//   the bank list).
-// - `note_default_sent`, `scanner_trunk_type`, `set_scanner_trunk_type` and
-//   `trunk_type_not_sent`: what an upload says of the values it sent.
+// what it could not do, its status); it knows no kind's own class. Every
+// kind reaches the engine through its host (link/kindhost.h `KindHost`),
+// which the engine implements and hands to each work it makes: the line, the
+// options, the pauses, STOP, the status line, what the transfer names at its
+// end and `kind_done`. STOP lets a kind inside a part it finishes first
+// (`finish_first`) end it and press STOP again (`press_stop`), then calls
+// each kind's `stop`; while one answers `talking` Read Data, Send Data and
+// Delete Bank do nothing (a kind that STOP has ended may still unwind from
+// its pause).
 //
 // Values that outlive the window (the ranges, the trunk types read from the
 // scanner, the banks whose tags the read took ...) live in
-// `transfer_form()`; what a kind holds while it runs lives in its work.
+// `transfer_form()`, which only the engine writes; what a kind holds while it
+// runs lives in its work.
 #pragma once
 
 #include <QObject>
@@ -107,6 +84,7 @@
 #include <vector>
 
 #include "link/conversation.h"
+#include "link/kindhost.h"
 #include "link/notread.h"
 #include "link/stopreport.h"
 #include "link/transferkinds.h"
@@ -127,9 +105,7 @@ struct TransferForm {
     i16 id_start = 0, id_end = 0;
     i16 bank_first = 0, bank_last = 0;
     i16 sel_bank = 0;
-    i16 stop_flag = 0;
     i16 scanner_found = 0;
-    std::array<i16, 10> bank_has_trunk{};
     std::array<QString, 11> bank_marks;
     // The trunk type of each bank as the scanner reported it.
     std::array<QString, 11> scanner_trunk_type;
@@ -182,7 +158,7 @@ struct TransferControls {
     bool running = false;
 };
 
-class TransferEngine : public QObject {
+class TransferEngine : public QObject, public KindHost {
     Q_OBJECT
   public:
     enum class Mode { Read, Send };
@@ -191,9 +167,9 @@ class TransferEngine : public QObject {
 
     Mode mode() const { return mode_; }
     const TransferControls& controls() const { return ctl_; }
-    TransferForm& form() const { return transfer_form(); }
-    SerialPort& port() { return *port_; }
-    Conversation& conversation() { return talk_; }
+    const TransferForm& form() const { return transfer_form(); }
+    SerialPort& port() override { return *port_; }
+    Conversation& conversation() override { return talk_; }
     // The kinds this window offers (the rows of the kinds table when it was
     // made), by box.
     const std::vector<DataKindRow>& kinds() const { return kinds_; }
@@ -238,111 +214,20 @@ class TransferEngine : public QObject {
     void send_data();    // Command20
     void delete_bank();  // Command3
     void stop();         // command3d1 STOP
-    // The kinds no longer talk on the port: after a STOP that let one of
-    // them finish its walk or bank, the options come back now.
-    void kinds_idle();
 
-    // ---- what the kinds use (see the header comment)
-    // The window offers `kind` (it has a row and a work).
-    bool kind_built(DataKind kind) const;
-    void kind_done(DataKind kind);
-    // A window timer of this engine.
-    Timer* make_timer(int interval_ms);
-    // "SB" and "CB" with the active banks when `linkbank` is 1, once per Send.
-    void send_active_banks();
-    // A value of channel or bank `number` that the scanner model lacks went
-    // as the default in its place (the table keeps it): named with the
-    // channels' at the end of the send or at its stop, once.
-    struct DefaultSent {
-        bool bank = false;  // a bank's trunk setting, else a channel's field
-        int number = 0;     // the channel, or the bank 1..10
-        QString setting;    // the column or setting, as the user knows it
-        QString stored, sent;
-        bool operator==(const DefaultSent&) const = default;
-    };
-    void note_default_sent(const DefaultSent& sent);
+    // ---- where the transfer stands
+    // STOP was pressed (or a transfer ended on a failure), or the window
+    // closed: the work in progress ends.
+    bool stopped() const override { return stop_requested_ || closing(); }
+    // STOP was pressed, or a transfer ended on a failure, since Read Data,
+    // Send Data or Delete Bank last started.
+    bool stop_requested() const { return stop_requested_; }
+    // The window closes (its port is being closed, or has been).
+    bool closing() const override { return closing_ || unloaded_; }
     // The trunk type of `bank` as the scanner reported it when this window
     // opened (or as this window has set it since): no value when the window
     // does not know it.
-    std::optional<QString> scanner_trunk_type(int bank) const;
-    // This window has set the trunk type of `bank` on the scanner.
-    void set_scanner_trunk_type(int bank, const QString& code);
-    // An upload would have changed the trunk type of `bank`, but the window
-    // does not know the scanner's: it sends none, and says so (the status
-    // line now, a message at the end).
-    void trunk_type_not_sent(int bank);
-    // Disables the options, Delete Bank and the hidden Send button.
-    void lock_options();
-    // A range option is chosen, and a bank with Single Bank; else the message
-    // for `action` ("download", "upload") and false.
-    bool range_chosen(const char* action);
-    // The two range boxes corrected (`correct_range_boxes`), the window told,
-    // and the range they give into the form's `range_start` and `range_end`.
-    void take_range_boxes();
-    // The channel box (Text4), which moves the progress bar against the
-    // form's range, and the state box (Text5).
-    void set_channel(const QString& text);
-    void set_state_text(const QString& text);
-    // A progress text for the status line: not shown once STOP is pending,
-    // so that what STOP says stays.
-    void progress(const QString& text);
-    // A pause that ends at `since` + `seconds` (only the closing window ends
-    // it early): the least time from a reply to the next command, whatever
-    // the window did meanwhile.
-    bool pause_from(double since, double seconds);
-    // A pause to the clock's time `when` that STOP ends at once; false when
-    // STOP was pressed.
-    bool pause_until(double when);
-    // STOP came before `first` (a step, or its first part) began: the
-    // status line says "Stopped before" it.
-    void stopped_before(const QString& first);
-    // What the status says at a STOP after `head` ("Stopped after the bank
-    // tag of bank 3"): what the transfer has read or sent (the kinds that
-    // have handed over, `also_done` too, what the kind that was stopped has
-    // done of its part, `running`, and the parts of its end done) and what
-    // it has not (the rest of the stopped kind's part, the ticked kinds that
-    // did not run, the parts of its end not done); the read or upload named
-    // complete when nothing is left.
-    QString whole_job_text(const QString& head, std::optional<DataKind> also_done = {},
-                           const JobPart* running = nullptr) const;
-    // An exchange that failed (link/conversation.h `exchange_failure`): the
-    // transfer ends with its message; nothing when STOP ended it or the
-    // window closes.
-    void exchange_failed(const Exchange& ex);
-    // What a kind could not do, named at the end of the transfer or at its
-    // stop: the values of `part` ("channel 201", "bank 3") its read could
-    // not read, and a command its send could not send (as the message names
-    // it).
-    void note_not_read(const QString& part, const QStringList& values);
-    void note_not_sent(const QString& command);
-    // The read of this transfer has taken the priority channel of `bank`
-    // (0..9) at its start: the priority channels that end the read count it
-    // as read.
-    void note_priority_read(int bank);
-    // The status line (Text3), and the position of a trunk-ID transfer (the
-    // hidden Text2), which moves the progress bar against `id_start` and
-    // `id_end`.
-    void set_status(const QString& text);
-    void set_id_position(const QString& text);
-    // The progress bar at `percent` (0..100; other values are refused).
-    void set_progress_percent(int percent);
-    // STOP was pressed, or the window closed: the work in progress ends.
-    bool stopped() const { return form().stop_flag == 1 || closing(); }
-    // The window closes (its port is being closed, or has been).
-    bool closing() const { return closing_ || unloaded_; }
-    // A pause with events that STOP ends at once; false when STOP was
-    // pressed before or during it.
-    bool pause(double seconds);
-    // An exchange failed (the scanner stopped answering, a reply without its
-    // CR, a port that failed): the transfer ends with the failure's message
-    // (status line and message box); the ticked kinds that did not run are
-    // named after its details.
-    void end_on_failure(ExchangeFailure failure);
-    // The running transfer ended on the communication time-out (nothing is
-    // to be said of STOP then).
-    bool ended_on_timeout() const { return ended_on_timeout_; }
-    // Counts the transfers Read Data and Send Data have started.
-    int transfer_number() const { return transfers_; }
+    std::optional<QString> scanner_trunk_type(int bank) const override;
 
     // ---- the steps, public for tests that drive them
     void end_of_transfer();  // Timer3
@@ -377,7 +262,64 @@ class TransferEngine : public QObject {
     void controls_changed();
 
   private:
+    // ---- the host of the kinds (link/kindhost.h)
+    bool reading() const override { return is_read(); }
+    BankChoice bank_choice() const override;
+    bool merge() const override { return ctl_.merge; }
+    std::optional<ChannelRange> channel_range(const char* action) override;
+    int pause_secs() const override { return form().pause_secs; }
+    double step_pause() const override { return step_ms_ / 1000.0; }
+    double poll_pause() const override;
+    bool pause(double seconds) override;
+    bool pause_until(double when) override;
+    bool pause_from(double since, double seconds) override;
+    void stop_pending() override { stop_requested_ = true; }
+    void press_stop() override { stop(); }
+    void talk_ended() override;
+    bool ended_on_timeout() const override { return ended_on_timeout_; }
+    int transfer_number() const override { return transfers_; }
+    void exchange_failed(const Exchange& ex) override;
+    void end_on_failure(const ExchangeFailure& failure) override;
+    void set_status(const QString& text) override;
+    void progress(const QString& text) override;
+    void set_channel(const QString& text) override;
+    void set_position(const QString& text) override;
+    void set_state_text(const QString& text) override;
+    void set_progress(int percent) override;
+    void lock_options() override;
+    QString whole_job_text(const QString& head, std::optional<DataKind> also_done = {},
+                           const JobPart* running = nullptr) const override;
+    void note_not_read(const QString& part, const QStringList& values) override;
+    void note_not_sent(const QString& command) override;
+    void note_priority_read(int bank) override;
+    void note_default_sent(const DefaultSent& sent) override;
+    void set_scanner_trunk_type(int bank, const QString& code) override;
+    void trunk_type_not_sent(int bank) override;
+    // "SB" and "CB" with the active banks when `linkbank` is 1, once per Send.
+    void send_active_banks() override;
+    void kind_done(DataKind kind) override;
+
+    // ---- the engine's own steps
+    // The window offers `kind` (it has a row and a work).
+    bool kind_built(DataKind kind) const;
+    // A window timer of this engine.
+    Timer* make_timer(int interval_ms);
+    // A range option is chosen, and a bank with Single Bank; else the message
+    // for `action` ("download", "upload") and false.
+    bool range_chosen(const char* action);
+    // The two range boxes corrected (`correct_range_boxes`), the window told,
+    // and the range they give into the form's `range_start` and `range_end`.
+    void take_range_boxes();
+    // STOP came before `first` (a step, or its first part) began: the
+    // status line says "Stopped before" it.
+    void stopped_before(const QString& first);
+    // An exchange failed (the scanner stopped answering, a reply without its
+    // CR, a port that failed): the transfer ends with the failure's message
+    // (status line and message box); the ticked kinds that did not run are
+    // named after its details.
+    void fail_transfer(ExchangeFailure failure);
     void changed();
+
     // The row of `kind` among the window's; nullptr when there is none.
     const DataKindRow* row_of(DataKind kind) const;
     // The box of `kind` is ticked.
@@ -497,6 +439,9 @@ class TransferEngine : public QObject {
     std::optional<int> priority_read_;
     bool active_banks_sent_ = false;
     bool starting_ = false;
+    // STOP was pressed (or the transfer ended on a failure) since the last
+    // start.
+    bool stop_requested_ = false;
     bool ended_on_timeout_ = false;
     int transfers_ = 0;
     bool closing_ = false;

@@ -9,14 +9,8 @@ namespace kyv {
 
 namespace {
 
-// The channel read: each channel's seven replies (the channel-field table's
-// read commands), and the priority channel of a single bank first.
-constexpr const char* kChannelReadCommands[] = {"MA", "RM", "DL", "BA C ", "ST", "TA C ", "CS", "PC "};
-// The channel upload: the leave key, a bank's trunk type change, then each
-// channel's "MA" and "PM" and its write steps (link/channelwrite.h).
-constexpr const char* kChannelSendCommands[] = {"KEY", "TR ", "MA", "PM", "ST ", "LON", "LOF",
-                                         "ATN", "ATF", "ARN", "ARF", "DLN", "DLF", "BAN C ",
-                                         "BAF C ", "TA C ", "RM ", "CS"};
+// The channels' commands are the channel-field table's
+// (link/channeltransfer.h `kChannelReadCommands`, `kChannelSendCommands`).
 constexpr const char* kChannelReadTables[] = {"memdata", "memcomment", "priority_channel"};
 
 // The kinds this layer builds.

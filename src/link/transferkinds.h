@@ -24,7 +24,7 @@
 
 namespace kyv {
 
-class TransferEngine;
+class KindHost;
 struct ExchangeFailure;
 
 // A kind of data, by its box in the window ("Check3D3_1" is box 1). The
@@ -55,9 +55,9 @@ class KindWork {
 
     // The kind's download ("Read Data") and upload ("Send Data"). Each talks
     // through the window's conversation and, when its last step is done,
-    // hands over with `TransferEngine::kind_done` (the next ticked kind
-    // starts, or the end of the transfer). It hands over nothing when it
-    // ends on STOP, a refusal or a failed exchange.
+    // hands over with `KindHost::kind_done` (the next ticked kind starts, or
+    // the end of the transfer). It hands over nothing when it ends on STOP,
+    // a refusal or a failed exchange.
     virtual void read() = 0;
     virtual void send() = 0;
 
@@ -65,7 +65,7 @@ class KindWork {
     // STOP came while the kind is inside a part it must not leave half done
     // and that ends on its own (a channel being read or sent): true, and the
     // kind says so on the status line, finishes the part and presses STOP
-    // again (`TransferEngine::stop`) once it is done. False: STOP goes on at
+    // again (`KindHost::press_stop`) once it is done. False: STOP goes on at
     // once (`stop`).
     virtual bool finish_first() { return false; }
     // STOP, or the end of a transfer whose exchange failed: the kind sends
@@ -77,12 +77,11 @@ class KindWork {
     virtual bool talking() const { return false; }
 
     // ---- what it could not do
-    // An exchange failed and ends the transfer (`TransferEngine::
-    // end_on_failure`), called before `stop`: the lines the kind adds to
-    // the failure's message (what it may have left incomplete, what it has
-    // done and kept). It then ends without a word of STOP. The values it
-    // could not read or send it names as it goes
-    // (`TransferEngine::note_not_read`, `note_not_sent`).
+    // An exchange failed and ends the transfer (`KindHost::end_on_failure`),
+    // called before `stop`: the lines the kind adds to the failure's message
+    // (what it may have left incomplete, what it has done and kept). It then
+    // ends without a word of STOP. The values it could not read or send it
+    // names as it goes (`KindHost::note_not_read`, `note_not_sent`).
     virtual void failed(ExchangeFailure& failure) { (void)failure; }
 
     // ---- its status
@@ -114,14 +113,15 @@ struct DataKindRow {
     // form of each reply is the conversation's (link/conversation.h
     // `ReplyForm::of`). What every kind shares is not listed: the
     // identification, the active banks before the first upload command and
-    // the commands that end a transfer (`TransferEngine`).
+    // the commands that end a transfer (link/transferengine.h).
     std::span<const char* const> read_commands;
     std::span<const char* const> send_commands;
     // The tables of `State` (memory/tables.h, by their member names) its
     // read may change; its send changes none.
     std::span<const char* const> stores;
-    // Its work in the window of `engine`; `kind` is the row's.
-    std::unique_ptr<KindWork> (*make)(TransferEngine& engine, DataKind kind) = nullptr;
+    // Its work in a window, which is the work's host (link/kindhost.h);
+    // `kind` is the row's.
+    std::unique_ptr<KindWork> (*make)(KindHost& host, DataKind kind) = nullptr;
 };
 
 // The rows, by box.

@@ -69,12 +69,13 @@ QString BankSettingsTransfer::delay_to_send(int bank, const QString& item) {
     if (model.trunk_delay_position(item) || !model.lacks(fld::kDelay, item)) return item;
     const QString fallback = QString::fromLatin1(channel_field(fld::kDelay).default_code);
     const int position = model.trunk_delay_position(fallback).value_or(0);
-    host_.default_sent(bank, QStringLiteral("Delay"), code_text(fld::kDelay, item),
-                       model.delay_choices().value(position));
+    host_.note_default_sent({true, bank + 1, QStringLiteral("Delay"), code_text(fld::kDelay, item),
+                             model.delay_choices().value(position)});
     return QString::number(position);
 }
 
-BankSettingsTransfer::BankSettingsTransfer(TrunkContext& ctx, DataKind kind) : TrunkKindWork(ctx, kind) {}
+BankSettingsTransfer::BankSettingsTransfer(std::shared_ptr<TrunkContext> ctx, DataKind kind)
+    : TrunkKindWork(std::move(ctx), kind) {}
 
 // ---- download
 
@@ -125,7 +126,7 @@ void BankSettingsTransfer::read() {
         if (script.stopped()) return;
         script.send(tbn_query(b));
         script.key_pause();
-        host_.set_status(QStringLiteral("Reading Trunk Settings Bank: ") + QString::number(b + 1));
+        host_.progress(QStringLiteral("Reading Trunk Settings Bank: ") + QString::number(b + 1));
         host_.set_progress(10 * (b + 1));
         // A bank's settings, its base configurations and its fleet map are
         // read into a copy and stored together once the whole bank is read:
@@ -143,7 +144,7 @@ void BankSettingsTransfer::read() {
         ctx_.summary_at_stop(banks_part(c.first_bank, b, c.last_bank));
     }
     if (script.stopped()) return;
-    host_.set_status(QStringLiteral("Reading Trunk Settings Ok"));
+    host_.progress(QStringLiteral("Reading Trunk Settings Ok"));
     script.leave(QStringLiteral("the end of the trunk bank settings read"), {},
                  QString::fromLatin1(family_menus().download_end_key));
     script.pause_after_sent(bank_delay1_secs());
@@ -198,10 +199,10 @@ void BankSettingsTransfer::read_bank(PortScript& script, int bank, BankItems& it
     // The base configurations of a UHF or VHF bank, the fleet map of a
     // Motorola Type I bank: part of the bank.
     if (type == 4 || type == 5) {
-        host_.set_status(QStringLiteral("Reading Base/Offset: ") + QString::number(bank + 1));
+        host_.progress(QStringLiteral("Reading Base/Offset: ") + QString::number(bank + 1));
         read_bandplan_lcd(script, digit, configs, unread);
     } else if (type == 2) {
-        host_.set_status(QStringLiteral("Reading fleetmap: ") + QString::number(bank + 1));
+        host_.progress(QStringLiteral("Reading fleetmap: ") + QString::number(bank + 1));
         read_fleetmap(script, bank, configs, items, unread);
     }
 }
@@ -221,9 +222,9 @@ void BankSettingsTransfer::send() {
     QStringList refused;
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
-        host_.set_status(str_number(c.first_bank + 1) + QStringLiteral(" - ") +
-                         str_number(c.last_bank + 1) +
-                         QStringLiteral(" Sending Trunk settings bank: ") + QString::number(b + 1));
+        host_.progress(str_number(c.first_bank + 1) + QStringLiteral(" - ") +
+                       str_number(c.last_bank + 1) +
+                       QStringLiteral(" Sending Trunk settings bank: ") + QString::number(b + 1));
         if (bank_trunk_type(b) > 0) {
             host_.set_position(QString::number(b + 1));
             ctx_.summary_at_stop(banks_part(c.first_bank, b - 1, c.last_bank, true));
@@ -275,7 +276,7 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank, QStringList& 
             const QString freq = pad_freq(config[0], 8, 5);
             const QString command =
                 base_config_command(bank, type_text, n, freq, config[1], config[2]);
-            host_.set_status(command);
+            host_.progress(command);
             script.send(command);
             if (script.stopped()) return;
             if (n < 3) script.pause_after_sent(bank_delay1_secs());

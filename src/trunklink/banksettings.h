@@ -44,7 +44,7 @@ namespace kyv {
 
 class BankSettingsTransfer : public TrunkKindWork {
   public:
-    BankSettingsTransfer(TrunkContext& ctx, DataKind kind);
+    BankSettingsTransfer(std::shared_ptr<TrunkContext> ctx, DataKind kind);
 
     void read() override;
     void send() override;

@@ -1,92 +1,22 @@
 #include "trunklink/enginehost.h"
 
-#include <QObject>
 #include <memory>
 
-#include "link/transferengine.h"
-#include "memory/tables.h"
-#include "platform/ui.h"
+#include "link/kindhost.h"
 #include "trunklink/banksettings.h"
 #include "trunklink/idtransfer.h"
 #include "trunklink/searchtransfer.h"
 #include "trunklink/trunkcontext.h"
-#include "trunklink/trunkhost.h"
 
 namespace kyv {
 
 namespace {
 
-// The transfer window as the kinds of this layer see it; it lives as long
-// as the engine (a child of it) and holds the context its kinds share.
-class EngineHost : public QObject, public TrunkHost {
-  public:
-    explicit EngineHost(TransferEngine& engine)
-        : QObject(&engine), engine_(engine), ctx_(*this) {}
-
-    SerialPort& port() override { return engine_.port(); }
-    Conversation& conversation() override { return engine_.conversation(); }
-    int pause_secs() const override { return engine_.form().pause_secs; }
-    bool reading() const override { return engine_.mode() == TransferEngine::Mode::Read; }
-    BankChoice bank_choice() const override {
-        const TransferForm& f = engine_.form();
-        const TransferControls& c = engine_.controls();
-        return {c.range_option, c.combo_index, f.bank_first, f.bank_last, f.id_start, f.id_end};
-    }
-    bool merge() const override { return engine_.controls().merge; }
-    std::optional<QString> scanner_trunk_type(int bank) const override {
-        return engine_.scanner_trunk_type(bank);
-    }
-    void set_scanner_trunk_type(int bank, const QString& code) override {
-        engine_.set_scanner_trunk_type(bank, code);
-    }
-    void trunk_type_not_sent(int bank) override { engine_.trunk_type_not_sent(bank); }
-    // A window that has closed stops its kinds as STOP does.
-    bool stopped() const override { return engine_.stopped() || engine_.unloaded(); }
-    void talk_ended() override { engine_.kinds_idle(); }
-    void comm_lost(const ExchangeFailure& failure) override {
-        // A STOP that waited for a walk or bank says what it says; nothing
-        // reports the loss a second time.
-        if (stopped()) return;
-        engine_.end_on_failure(failure);
-    }
-    bool ended_on_timeout() const override { return engine_.ended_on_timeout(); }
-    int transfer_number() const override { return engine_.transfer_number(); }
-    void set_status(const QString& text) override {
-        if (!stopped()) engine_.set_status(text);
-    }
-    void set_stop_status(const QString& text) override { engine_.set_status(text); }
-    void set_position(const QString& text) override { engine_.set_id_position(text); }
-    void set_progress(int percent) override { engine_.set_progress_percent(percent); }
-    void set_busy(bool busy) override { ui().set_busy(busy); }
-    void lock_options() override { engine_.lock_options(); }
-    void sending_starts() override { engine_.send_active_banks(); }
-    void default_sent(int bank, const QString& setting, const QString& stored,
-                      const QString& sent) override {
-        engine_.note_default_sent({true, bank + 1, setting, stored, sent});
-    }
-    void kind_done(DataKind kind) override { engine_.kind_done(kind); }
-    double poll_pause() const override { return cfg().delay1 / 1000.0; }
-    QString whole_job_text(const QString& head, const JobPart& part) const override {
-        return engine_.whole_job_text(head, {}, &part);
-    }
-
-    TrunkContext& context() { return ctx_; }
-
-  private:
-    TransferEngine& engine_;
-    TrunkContext ctx_;
-};
-
-// The context of the window of `engine`, made with its first kind.
-TrunkContext& context_of(TransferEngine& engine) {
-    for (QObject* child : engine.children())
-        if (auto* host = dynamic_cast<EngineHost*>(child)) return host->context();
-    return (new EngineHost(engine))->context();
-}
-
+// The work of a kind of this layer in the window `host`, with the context
+// the window's trunk kinds share.
 template <class Work>
-std::unique_ptr<KindWork> make_work(TransferEngine& engine, DataKind kind) {
-    return std::make_unique<Work>(context_of(engine), kind);
+std::unique_ptr<KindWork> make_work(KindHost& host, DataKind kind) {
+    return std::make_unique<Work>(TrunkContext::of(host), kind);
 }
 
 // The trunk IDs: the list tags and the IDs with their tags, beep alerts and

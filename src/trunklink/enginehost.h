@@ -3,8 +3,9 @@
 // kinds table (link/transferkinds.h) with its work (trunklink/idtransfer.h,
 // trunklink/banksettings.h, trunklink/searchtransfer.h). The window's engine
 // makes their works when it is made; they share the window as their host
-// (`TrunkHost`) and one context, whose scripts STOP halts and which keeps a
-// new transfer from starting while one of them still talks.
+// (link/kindhost.h) and one context (trunklink/trunkcontext.h), whose
+// scripts STOP halts and which keeps a new transfer from starting while one
+// of them still talks.
 #pragma once
 
 namespace kyv {

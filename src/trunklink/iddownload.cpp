@@ -5,6 +5,7 @@
 #include "link/protocol.h"
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
+#include "platform/ui.h"
 #include "trunklink/menuwalk.h"
 #include "trunklink/trunkmessages.h"
 #include "trunklink/trunkwire.h"
@@ -125,7 +126,7 @@ bool IdDownload::poll_step(PortScript& script, const std::vector<int>& positions
     const auto sent = [&](int i) {
         const int n = positions[static_cast<std::size_t>(i)];
         host_.set_position(QString::number(n));
-        host_.set_status(status + QString::number(n));
+        host_.progress(status + QString::number(n));
     };
     const auto reply = [&](int i, const QString& lines) {
         replies += lines;
@@ -140,9 +141,9 @@ bool IdDownload::poll_step(PortScript& script, const std::vector<int>& positions
 
 bool IdDownload::end_step(PortScript& script, const QString& status) {
     if (!script.pause_after_sent(host_.poll_pause())) return false;
-    host_.set_status(status);
+    host_.progress(status);
     state().tags_read = 1;
-    host_.set_busy(false);
+    ui().set_busy(false);
     return true;
 }
 
@@ -151,7 +152,7 @@ bool IdDownload::read_list_tags(PortScript& script) {
     // Nothing is stored until every list tag has come.
     ctx_.summary_at_stop(
         JobPart({}, {kAllListTags, ids_of(choice_.entry_low, choice_.entry_high)}, true));
-    host_.set_status(QStringLiteral("Reading ID list tags"));
+    host_.progress(QStringLiteral("Reading ID list tags"));
     open_step(script, kListTagOpening);
     std::vector<int> positions;
     QStringList queries;
@@ -164,7 +165,7 @@ bool IdDownload::read_list_tags(PortScript& script) {
                    QStringLiteral("list tag query "), replies))
         return false;
     if (!end_step(script, QStringLiteral("ID tags read Ok"))) return false;
-    host_.set_status(QStringLiteral("Filter ID list tag"));
+    host_.progress(QStringLiteral("Filter ID list tag"));
     const ListTagReplies tags = parse_list_tags(replies);
     for (int b = 0; b < 10; ++b) {
         for (int l = 0; l < 10; ++l) {
@@ -182,7 +183,7 @@ bool IdDownload::read_ids(PortScript& script) {
     // Nothing of the IDs is stored until every ID has come.
     ctx_.summary_at_stop(
         JobPart({kAllListTags}, {ids_of(choice_.entry_low, choice_.entry_high)}, true));
-    host_.set_status(QStringLiteral("Reading id's"));
+    host_.progress(QStringLiteral("Reading id's"));
     open_step(script, kIdOpening);
     std::vector<int> positions;
     QStringList queries;
@@ -213,7 +214,7 @@ bool IdDownload::read_ids(PortScript& script) {
                    QStringLiteral("ID query "), replies))
         return false;
     if (!end_step(script, QStringLiteral("ID read Ok"))) return false;
-    host_.set_status(QStringLiteral("Filter ID"));
+    host_.progress(QStringLiteral("Filter ID"));
     ids_ = parse_trunk_ids(replies);
     return true;
 }
@@ -255,7 +256,7 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
     ctx_.begin(QStringLiteral("the ID tag read"), first <= choice_.entry_high
                                                       ? trunkmsg::entry_name(first)
                                                       : QStringLiteral("the ID tags"));
-    host_.set_status(QStringLiteral("Reading list tags"));
+    host_.progress(QStringLiteral("Reading list tags"));
     std::vector<int> entries;
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n)
         if (has_id_to_read(n)) entries.push_back(n);
@@ -322,9 +323,9 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
         const auto sent = [&](int i) {
             const int n = entries[from + static_cast<std::size_t>(i / 2)];
             host_.set_position(QString::number(n));
-            host_.set_status((i % 2 == 0 ? QStringLiteral("Read ID tags / ")
-                                         : QStringLiteral("Read ID beep alert / ")) +
-                             QString::number(n));
+            host_.progress((i % 2 == 0 ? QStringLiteral("Read ID tags / ")
+                                       : QStringLiteral("Read ID beep alert / ")) +
+                           QString::number(n));
         };
         const auto reply = [&](int i, const QString& lines) {
             const std::size_t k = from + static_cast<std::size_t>(i / 2);
@@ -356,7 +357,7 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
         }
     }
     if (script.stopped()) return ended();
-    if (!unread_.empty() || !unread_lists_.empty()) host_.set_status(unread_text());
+    if (!unread_.empty() || !unread_lists_.empty()) host_.progress(unread_text());
     return EntriesEnd::Done;
 }
 

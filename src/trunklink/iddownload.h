@@ -1,7 +1,7 @@
 // The trunk ID download of "Read Data": the ten scan-list tags of every bank,
 // then the ID lists of the chosen banks, then the tag, beep alert and (on the
 // BC785D / BC796D with `textra`) record flag of every ID found. The window's
-// options are locked from its start (`TrunkHost::lock_options`).
+// options are locked from its start (`KindHost::lock_options`).
 //
 // Three steps, each an opening query answered before the step goes on and
 // then a paced poll (link/portscript.h): the queries go out `delay1`
@@ -97,7 +97,7 @@ class IdDownload {
     QString unread_text();
 
     TrunkContext& ctx_;
-    TrunkHost& host_;
+    KindHost& host_;
     DataKind kind_;
     // The choices the download started with.
     BankChoice choice_;

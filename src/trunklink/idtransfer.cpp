@@ -5,10 +5,10 @@
 
 namespace kyv {
 
-IdTransfer::IdTransfer(TrunkContext& ctx, DataKind kind)
-    : TrunkKindWork(ctx, kind),
-      download_(std::make_unique<IdDownload>(ctx, kind)),
-      upload_(std::make_unique<IdUpload>(ctx, kind)) {}
+IdTransfer::IdTransfer(std::shared_ptr<TrunkContext> ctx, DataKind kind)
+    : TrunkKindWork(std::move(ctx), kind),
+      download_(std::make_unique<IdDownload>(ctx_, kind)),
+      upload_(std::make_unique<IdUpload>(ctx_, kind)) {}
 
 IdTransfer::~IdTransfer() = default;
 

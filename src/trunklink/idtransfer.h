@@ -14,7 +14,7 @@ class IdUpload;
 
 class IdTransfer : public TrunkKindWork {
   public:
-    IdTransfer(TrunkContext& ctx, DataKind kind);
+    IdTransfer(std::shared_ptr<TrunkContext> ctx, DataKind kind);
     ~IdTransfer() override;
     IdTransfer(const IdTransfer&) = delete;
     IdTransfer& operator=(const IdTransfer&) = delete;

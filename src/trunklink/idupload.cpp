@@ -110,7 +110,7 @@ void IdUpload::start() {
             if (script.stopped()) return;
             if (!(opening ? script.pause(kStepWait) : script.pause_after_sent(kStepWait))) return;
             opening = false;
-            host_.set_status(QStringLiteral("Sending List Tags"));
+            host_.progress(QStringLiteral("Sending List Tags"));
             {
                 // A list tag that has gone out gets its reply: STOP then
                 // names it sent.
@@ -125,7 +125,7 @@ void IdUpload::start() {
         }
     }
     if (script.stopped()) return;
-    host_.set_status(QStringLiteral("Done - Sending List Tags"));
+    host_.progress(QStringLiteral("Done - Sending List Tags"));
     ctx_.begin(QStringLiteral("the ID upload"), trunkmsg::entry_name(c.entry_low));
     // The entries up to `n` sent; `sending_next`: the one after it is being
     // sent.
@@ -192,7 +192,7 @@ bool IdUpload::send_entry(PortScript& script, int index) {
             // The scanner's type is not known: it keeps its own.
             if (tr) host_.trunk_type_not_sent(e.bank);
         } else if (c.keep_scanner_trunk_type == 0 && type != *scanner_type) {
-            host_.set_status(QStringLiteral("setting trunktype required.. please wait.."));
+            host_.progress(QStringLiteral("setting trunktype required.. please wait.."));
             if (tr) {
                 // A change on the scanner that STOP names.
                 types_sent_.emplace_back(e.bank, *tr);
@@ -212,14 +212,14 @@ bool IdUpload::send_entry(PortScript& script, int index) {
         // The IDs of an EDACS SCT bank are never read from the scanner: an
         // entry empty in the table says nothing of the scanner's.
         if (c.delid != 1 || scanner_bank_is_sct(host_, e.bank)) return true;
-        host_.set_status(QStringLiteral("Delete ID:") + number);
+        host_.progress(QStringLiteral("Delete ID:") + number);
         script.send(id_delete_command(e));
         return script.pause_after_sent(kStepWait);
     }
 
     // Left out, and named before the upload.
     if (!id_refusal(type, entry[tid::kId]).isEmpty()) return true;
-    host_.set_status(QStringLiteral("Sending trunkdata ") + number);
+    host_.progress(QStringLiteral("Sending trunkdata ") + number);
     log_.line(print_number(index));
     log_.line(print_number(0));
     // An EDACS ID goes in its short form; the table keeps it as typed.

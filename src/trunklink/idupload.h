@@ -53,7 +53,7 @@ class IdUpload {
                       const char* data_label);
 
     TrunkContext& ctx_;
-    TrunkHost& host_;
+    KindHost& host_;
     DataKind kind_;
     LogFile log_;
     bool in_entry_ = false;

@@ -29,7 +29,7 @@ QString search_bank(int bank) {
 // The limit fields, read with "LL A" / "LU A" into `field` of `ranges`. The
 // replies name no bank: each query waits for its own reply. False once the
 // read was stopped.
-bool read_limits(PortScript& script, TrunkHost& host, const char* command, int field,
+bool read_limits(PortScript& script, KindHost& host, const char* command, int field,
                  int progress_from, WholeRanges& ranges) {
     for (int i = 0; i < 10; ++i) {
         host.set_progress(progress_from + i);
@@ -149,16 +149,17 @@ void send_range(PortScript& script, int bank, NotKeyed& not_keyed) {
 
 }  // namespace
 
-SearchTransfer::SearchTransfer(TrunkContext& ctx, DataKind kind) : TrunkKindWork(ctx, kind) {}
+SearchTransfer::SearchTransfer(std::shared_ptr<TrunkContext> ctx, DataKind kind)
+    : TrunkKindWork(std::move(ctx), kind) {}
 
 void SearchTransfer::read() {
     ctx_.begin(QStringLiteral("the search range read"), search_bank(0));
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     auto& table = state().sd_table;
-    host_.set_busy(true);
+    ui().set_busy(true);
     host_.lock_options();
-    host_.set_status(QStringLiteral("Read search data"));
+    host_.progress(QStringLiteral("Read search data"));
     // Each range goes into the table whole, once all of it was read: STOP
     // and a scanner lost leave every range not finished as it was, and say
     // which banks were read.
@@ -200,7 +201,7 @@ void SearchTransfer::read() {
         ctx_.summary_at_stop(ranges_part(i + 1));
     }
     host_.set_progress(0);
-    host_.set_busy(false);
+    ui().set_busy(false);
     if (!not_read.empty()) ctx_.tell_not_read(not_read.text(QStringLiteral("Search ranges")));
     host_.kind_done(kind_);
 }
@@ -215,7 +216,7 @@ void SearchTransfer::send() {
     NotKeyed not_keyed;
     for (int i = 0; i < 10; ++i) {
         if (script.stopped()) return;
-        host_.set_status(QStringLiteral("Send search data %1/10").arg(i + 1));
+        host_.progress(QStringLiteral("Send search data %1/10").arg(i + 1));
         host_.set_progress(10 * i);
         ctx_.summary_at_stop(ranges_part(i, true));
         send_range(script, i, not_keyed);
@@ -225,7 +226,7 @@ void SearchTransfer::send() {
         ctx_.summary_at_stop(ranges_part(i + 1));
     }
     if (script.stopped()) return;
-    host_.set_busy(false);
+    ui().set_busy(false);
     if (const QStringList lines = not_keyed.lines(); !lines.isEmpty())
         msgbox(trunkmsg::not_keyed(lines));
     ctx_.tell_not_sent(QStringLiteral("Search ranges"), script);

@@ -37,7 +37,7 @@ namespace kyv {
 
 class SearchTransfer : public TrunkKindWork {
   public:
-    SearchTransfer(TrunkContext& ctx, DataKind kind);
+    SearchTransfer(std::shared_ptr<TrunkContext> ctx, DataKind kind);
 
     void read() override;
     void send() override;

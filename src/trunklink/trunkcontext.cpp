@@ -21,16 +21,16 @@ bool TrunkContext::begin_sending(const QString& what, const QString& first,
                                  const JobPart& part) {
     begin(what, first);
     part_ = part;
-    host.sending_starts();
+    host.send_active_banks();
     if (!host.stopped()) return true;
     // A scanner that did not answer the active banks has ended the transfer
     // with the time-out, which the status line keeps.
-    if (!host.ended_on_timeout()) host.set_stop_status(host.whole_job_text(report_.ended(), part_));
+    if (!host.ended_on_timeout()) host.set_status(host.whole_job_text(report_.ended(), {}, &part_));
     return false;
 }
 
 void TrunkContext::tell_not_read(const QString& text, bool status_line) {
-    if (status_line) host.set_status(text);
+    if (status_line) host.progress(text);
     if (not_read_transfer_ != host.transfer_number()) not_read_.clear();
     not_read_transfer_ = host.transfer_number();
     not_read_ << text;
@@ -69,7 +69,7 @@ void TrunkContext::halt_scripts() {
     finishing_ = named ? section : QString();
     // A scanner lost meanwhile has ended the transfer with the time-out,
     // which the status line keeps.
-    if (!lost_) host.set_stop_status(report_.finishing(section));
+    if (!lost_) host.set_status(report_.finishing(section));
 }
 
 void TrunkContext::lost(const ExchangeFailure& failure) {
@@ -84,8 +84,8 @@ void TrunkContext::lost(const ExchangeFailure& failure) {
     // status line says so (the time-out, which stops the transfer itself,
     // says it in its own words).
     const bool stopping = stopping_;
-    host.comm_lost(told);
-    if (stopping) host.set_stop_status(lost_status_);
+    host.end_on_failure(told);
+    if (stopping) host.set_status(lost_status_);
 }
 
 void TrunkContext::stop_wound_up() {
@@ -98,15 +98,26 @@ void TrunkContext::stop_wound_up() {
         report_.done(finished);
     if (cut) {
         if (!lost_)
-            host.set_stop_status(trunkmsg::comm_timeout());
+            host.set_status(trunkmsg::comm_timeout());
         else if (!host.ended_on_timeout())
-            host.set_stop_status(lost_status_);
+            host.set_status(lost_status_);
         return;
     }
     const QString note = std::exchange(stop_note_, QString());
-    QString text = host.whole_job_text(report_.ended(), part_);
+    QString text = host.whole_job_text(report_.ended(), {}, &part_);
     if (!note.isEmpty()) text += QStringLiteral(". ") + note;
-    host.set_stop_status(text);
+    host.set_status(text);
+}
+
+std::shared_ptr<TrunkContext> TrunkContext::of(KindHost& host) {
+    // The contexts of the windows open now.
+    static std::vector<std::weak_ptr<TrunkContext>> live;
+    std::erase_if(live, [](const std::weak_ptr<TrunkContext>& c) { return c.expired(); });
+    for (const std::weak_ptr<TrunkContext>& c : live)
+        if (auto ctx = c.lock(); ctx && &ctx->host == &host) return ctx;
+    auto ctx = std::make_shared<TrunkContext>(host);
+    live.push_back(ctx);
+    return ctx;
 }
 
 QString TrunkKindWork::of_chosen_banks(const QString& what) const {

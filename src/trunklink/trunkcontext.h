@@ -1,5 +1,6 @@
 // What the kinds of the trunk and search transfer share in one transfer
-// window: the window (`TrunkHost`) and the scripts that talk on its port
+// window: the window (their host, link/kindhost.h) and the scripts that talk
+// on its port
 // now. STOP halts every running script (at once, or at the end of the menu
 // walk or bank it is in), so none of them sends another command after that,
 // and the window asks `talking()` before it lets a new transfer start.
@@ -13,8 +14,8 @@
 // "Stopped before ..." the step's first part when none was done) and the
 // whole job around it: what the step has done and left (`summary_at_stop`,
 // which each step keeps up to date) with the rest of the transfer
-// (`TrunkHost::whole_job_text`), so no progress text stays. The window then
-// hears that the scanner is free (`TrunkHost::talk_ended`).
+// (`KindHost::whole_job_text`), so no progress text stays. The window then
+// hears that the scanner is free (`KindHost::talk_ended`).
 //
 // A script whose port fails, or whose scanner leaves a command unanswered
 // (also when it went again) or sends a reply without its CR, ends the
@@ -28,22 +29,32 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "link/kindhost.h"
 #include "link/portscript.h"
 #include "link/stopreport.h"
 #include "link/transferkinds.h"
-#include "trunklink/trunkhost.h"
+#include "memory/tables.h"
+#include "platform/numbers.h"
 
 namespace kyv {
 
 class TrunkContext {
   public:
-    explicit TrunkContext(TrunkHost& host) : host(host) {}
+    explicit TrunkContext(KindHost& host) : host(host) {}
     TrunkContext(const TrunkContext&) = delete;
     TrunkContext& operator=(const TrunkContext&) = delete;
 
-    TrunkHost& host;
+    // The context the trunk kinds of the window of `host` share: made with
+    // the first of them, gone with the last (their works go with the
+    // window).
+    static std::shared_ptr<TrunkContext> of(KindHost& host);
+
+    KindHost& host;
 
     // A step of a kind begins: `what` is the step ("the list tag read"),
     // `first` its first part ("list tag query 0"); nothing of it is done yet.
@@ -52,7 +63,7 @@ class TrunkContext {
     void done(const QString& part) { report_.done(part); }
     // An upload step begins (as `begin`, with what it has to send,
     // `part`, as `summary_at_stop` takes it) and is about to send: the
-    // window sends its active banks first (`TrunkHost::sending_starts`).
+    // window sends its active banks first (`KindHost::send_active_banks`).
     // False when STOP came meanwhile; the status line then says the step was
     // stopped before its first part, and what the whole transfer keeps.
     bool begin_sending(const QString& what, const QString& first, const JobPart& part);
@@ -150,7 +161,8 @@ class TrunkContext {
 // still talks.
 class TrunkKindWork : public KindWork {
   public:
-    TrunkKindWork(TrunkContext& ctx, DataKind kind) : ctx_(ctx), host_(ctx.host), kind_(kind) {}
+    TrunkKindWork(std::shared_ptr<TrunkContext> ctx, DataKind kind)
+        : shared_(std::move(ctx)), ctx_(*shared_), host_(ctx_.host), kind_(kind) {}
 
     void stop() override { ctx_.halt_scripts(); }
     bool talking() const override { return ctx_.scripts_running(); }
@@ -160,10 +172,36 @@ class TrunkKindWork : public KindWork {
     // IDs of banks 1–10", "the trunk IDs of bank 3".
     QString of_chosen_banks(const QString& what) const;
 
+  private:
+    // The window's context, shared with its other trunk kinds.
+    std::shared_ptr<TrunkContext> shared_;
+
+  protected:
     TrunkContext& ctx_;
-    TrunkHost& host_;
+    KindHost& host_;
     // The kind this work moves, which it hands over with when it is done.
     DataKind kind_;
 };
+
+// `bank` is EDACS SCT (type code 9), whose IDs the trunk ID download does
+// not read: as the scanner reported it when the window opened, or, for a
+// bank whose type the window does not know, as the table says.
+inline bool scanner_bank_is_sct(const KindHost& host, int bank) {
+    const auto type = host.scanner_trunk_type(bank);
+    if (type) return val(*type) == 9;
+    return bank >= 0 && bank <= 10 && val(state().trunk_type[bank]) == 9;
+}
+
+// The trunk ID download asks for the IDs of `bank`: every bank the scanner
+// reported a type of but EDACS SCT; a bank whose type the window does not
+// know only when the table holds a trunk system whose IDs it reads (1..8),
+// never as a type no read gave.
+inline bool id_read_takes(const KindHost& host, int bank) {
+    const auto type = host.scanner_trunk_type(bank);
+    if (type) return val(*type) != 9;
+    if (bank < 0 || bank > 10) return false;
+    const double table = val(state().trunk_type[bank]);
+    return table >= 1 && table <= 8 && table == static_cast<int>(table);
+}
 
 }  // namespace kyv

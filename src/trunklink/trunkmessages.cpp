@@ -2,10 +2,10 @@
 
 #include <QStringList>
 
+#include "link/kindhost.h"
 #include "link/stopreport.h"
 #include "memory/helpers.h"
 #include "platform/ui.h"
-#include "trunklink/trunkhost.h"
 
 namespace kyv::trunkmsg {
 

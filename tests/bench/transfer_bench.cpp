@@ -163,11 +163,11 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
         // Over when the last channel is done and the end of the transfer is
         // due.
         const bool done = Scene::wait_real(
-            [&] { return e.timer3()->enabled() || w.unloaded() || e.form().stop_flag != 0; },
+            [&] { return e.timer3()->enabled() || w.unloaded() || e.stop_requested(); },
             std::chrono::seconds(1200));
         const auto end = Steady::now();
         cpu_ms = (cpu_seconds() - cpu0) * 1000;
-        if (!done || e.form().stop_flag != 0) {
+        if (!done || e.stop_requested()) {
             st.SkipWithError("the transfer did not end");
             break;
         }

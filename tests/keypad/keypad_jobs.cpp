@@ -473,20 +473,4 @@ void run_job(const KeypadJob& op, KeypadDialog& window) {
     if (button) button->click();
 }
 
-ScannerModel model_of(sim::Model model) {
-    switch (model) {
-        case sim::Model::BC250D:
-            return ScannerModel::BC250D;
-        case sim::Model::BC296D:
-            return ScannerModel::BC296D;
-        case sim::Model::BC785D:
-            return ScannerModel::BC785D;
-        case sim::Model::BC796D:
-            return ScannerModel::BC796D;
-        case sim::Model::UBC3300:
-            return ScannerModel::UBC3300;
-    }
-    return ScannerModel::BC250D;
-}
-
 }  // namespace kyv::test

@@ -58,10 +58,4 @@ void keypad_choose(ListCombo* box, int index);
 // Runs `op`'s button (or double-click) on the window.
 void run_job(const KeypadJob& op, KeypadDialog& window);
 
-// The ScannerModel of a simulated model.
-ScannerModel model_of(sim::Model model);
-
-inline const sim::Model kLineModels[] = {sim::Model::BC250D, sim::Model::BC296D, sim::Model::BC785D,
-                                         sim::Model::BC796D, sim::Model::UBC3300};
-
 }  // namespace kyv::test

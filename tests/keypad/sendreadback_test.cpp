@@ -24,6 +24,7 @@
 #include "keypad/sevent.h"
 #include "memory/tables.h"
 #include "sim/keypad.h"
+#include "support/inprocess_scanner.h"
 #include "support/sim_fixture.h"
 
 namespace kyv {

@@ -15,6 +15,8 @@
 #include "keypad/generalsettings.h"
 #include "link/commandtable.h"
 #include "link/conversation.h"
+#include "link/kindhost.h"
+#include "link/stopreport.h"
 #include "link/transferengine.h"
 #include "link/transferkinds.h"
 #include "memory/settings.h"
@@ -112,41 +114,95 @@ TEST_F(TestOnlyCommand, ARowThatWouldTakeAnotherRowsCommandsIsNotAdded) {
 
 // "FIPS Codes": the fifteen FIPS codes of `fips_table`, read with "FP 01" ..
 // "FP 15" and sent back with their values, through the keypad's builders and
-// parser of the command.
+// parser of the command (the work docs/extending.md adds as a kind).
+
+// "FIPS slot 3", "FIPS slots 1–3".
+QString test_only_fips_slots(int first, int last) {
+    return (first == last ? QStringLiteral("FIPS slot ") : QStringLiteral("FIPS slots ")) +
+           span_text(first, last);
+}
+
+// Each slot is a unit: STOP while its command waits for the reply lets it
+// finish, then names what was read or sent and what was kept.
 class TestOnlyFipsKind : public KindWork {
   public:
-    TestOnlyFipsKind(TransferEngine& engine, DataKind kind) : engine_(engine), kind_(kind) {}
+    TestOnlyFipsKind(KindHost& host, DataKind kind) : host_(host), kind_(kind) {}
     void read() override { run(false); }
     void send() override {
-        engine_.send_active_banks();
-        if (!engine_.stopped()) run(true);
+        host_.send_active_banks();
+        if (!host_.stopped()) run(true);
     }
+    bool finish_first() override {
+        if (!waiting_) return false;
+        host_.stop_pending();
+        return true;
+    }
+    void stop() override {
+        if (!running_) return;
+        running_ = false;
+        const JobPart part = slots_part();
+        host_.set_status(host_.whole_job_text(report_.ended(), {}, &part));
+    }
+    void failed(ExchangeFailure& failure) override {
+        if (running_) failure.details << as_sentence(job_text(slots_part(), host_.reading()));
+        running_ = false;
+    }
+    QString done_text() const override { return QStringLiteral("the FIPS codes"); }
 
   private:
     void run(bool sending) {
-        TransferEngine& e = engine_;
+        KindHost& h = host_;
+        running_ = true;
+        done_ = 0;
+        report_.begin(
+            sending ? QStringLiteral("the FIPS code upload") : QStringLiteral("the FIPS code read"),
+            test_only_fips_slots(1, 1));
         for (int slot = 1; slot <= kFipsSlots; ++slot) {
             QString& code = state().fips_table[static_cast<std::size_t>(slot - 1)];
-            const QString command = sending ? fips_set_command(slot, code) : fips_query(slot);
-            const Exchange ex = e.conversation().ask(command, [&e] { return e.stopped(); });
+            // An empty slot ("--", as a read stores it) goes as "FP nn 0".
+            const QString value = code == QLatin1String("--") ? QString() : code;
+            const QString command = sending ? fips_set_command(slot, value) : fips_query(slot);
+            waiting_ = true;
+            const Exchange ex = h.conversation().ask(command, [&h] { return h.closing(); });
+            waiting_ = false;
             if (ex.no_value()) {
                 if (sending)
-                    e.note_not_sent(u'"' + command + u'"');
+                    h.note_not_sent(u'"' + command + u'"');
                 else
-                    e.note_not_read(QStringLiteral("FIPS slot %1").arg(slot),
-                                    {QStringLiteral("code")});
+                    h.note_not_read(test_only_fips_slots(slot, slot), {QStringLiteral("code")});
             } else if (!ex.answered()) {
-                e.exchange_failed(ex);
+                h.exchange_failed(ex);  // the window closes, or the scanner fell silent
                 return;
             } else if (!sending) {
                 if (const auto read = fips_from_reply(ex.reply)) code = *read;
             }
-            if (!e.pause(cfg().delay1 / 1000.0)) return;
+            done_ = slot;
+            report_.done(test_only_fips_slots(slot, slot));
+            // STOP waited for this slot.
+            if (h.stopped()) {
+                if (!h.closing()) h.press_stop();
+                return;
+            }
+            if (!h.pause(h.poll_pause())) return;
         }
-        e.kind_done(kind_);
+        running_ = false;
+        h.kind_done(kind_);
     }
-    TransferEngine& engine_;
+    // The slots read or sent, and those left.
+    JobPart slots_part() const {
+        JobPart part;
+        if (done_ > 0) part.done << test_only_fips_slots(1, done_);
+        if (done_ < kFipsSlots) part.left << test_only_fips_slots(done_ + 1, kFipsSlots);
+        part.left_many = done_ + 1 < kFipsSlots;
+        return part;
+    }
+
+    KindHost& host_;
     DataKind kind_;
+    StopReport report_;
+    bool running_ = false;
+    bool waiting_ = false;
+    int done_ = 0;  // the last slot read or sent
 };
 
 constexpr const char* kTestOnlyFipsCommands[] = {"FP "};
@@ -161,8 +217,8 @@ const DataKindRow kTestOnlyFipsRow = {
     .read_commands = kTestOnlyFipsCommands,
     .send_commands = kTestOnlyFipsCommands,
     .stores = kTestOnlyFipsTables,
-    .make = [](TransferEngine& engine, DataKind kind) -> std::unique_ptr<KindWork> {
-        return std::make_unique<TestOnlyFipsKind>(engine, kind);
+    .make = [](KindHost& host, DataKind kind) -> std::unique_ptr<KindWork> {
+        return std::make_unique<TestOnlyFipsKind>(host, kind);
     }};
 
 class TestOnlyKind : public test::TrunkSimTest {

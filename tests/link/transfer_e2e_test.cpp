@@ -627,7 +627,7 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
                   QStringLiteral("3 not sent, the scanner keeps its own"))
         << e.controls().status.toStdString();
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(e.form().stop_flag, 1);
+    EXPECT_TRUE(e.stop_requested());
     EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_FALSE(w->unloaded());
 }
@@ -669,7 +669,7 @@ TEST_F(TransferE2E, AScannerUnpluggedInAnUploadEndsItWithOneMessage) {
         EXPECT_EQ(ui_.messages().size(), shown);
         EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
         EXPECT_TRUE(commands().filter(QStringLiteral("PM003")).isEmpty());
-        EXPECT_EQ(e.form().stop_flag, 1);
+        EXPECT_TRUE(e.stop_requested());
         EXPECT_FALSE(w->unloaded());
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_FALSE(e.controls().running);
@@ -708,7 +708,7 @@ TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     // A reply that does not end in CR is no time-out: the read ends at once.
     expected << kUsedChannel1 << QStringList{"MA002", "RM", "DL", "BA C 002", "ST", "TA C 002"};
     EXPECT_EQ(commands(), expected);
-    EXPECT_EQ(e.form().stop_flag, 1);
+    EXPECT_TRUE(e.stop_requested());
     EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_FALSE(w->unloaded());
     // The channel read before stays; the one in progress is as it was.
@@ -805,7 +805,7 @@ TEST_F(TransferE2E, StopDuringARead) {
     EXPECT_EQ(e.controls().status, test::read_stopped_text(1, 5, 20));
     EXPECT_FALSE(w->unloaded());
     EXPECT_TRUE(e.controls().options_enabled);
-    EXPECT_EQ(e.form().stop_flag, 1);
+    EXPECT_TRUE(e.stop_requested());
     EXPECT_TRUE(ui_.prompts.empty());
 }
 

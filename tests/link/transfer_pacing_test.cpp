@@ -109,7 +109,7 @@ class TransferPacing : public test::TransferSimTest {
     }
     // The window after STOP: still open, its options usable, nothing asked.
     void expect_stopped(Kyvomm8& w) {
-        EXPECT_EQ(w.engine().form().stop_flag, 1);
+        EXPECT_TRUE(w.engine().stop_requested());
         EXPECT_TRUE(w.engine().controls().options_enabled);
         EXPECT_FALSE(w.unloaded());
         EXPECT_TRUE(ui_.prompts.empty());

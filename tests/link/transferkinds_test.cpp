@@ -3,11 +3,18 @@
 #include <QCheckBox>
 #include <QSet>
 #include <algorithm>
+#include <map>
 #include <set>
+#include <span>
 
+#include "link/channelwrite.h"
+#include "link/kindhost.h"
 #include "link/kyvomm8.h"
 #include "link/transfer_fixture.h"
 #include "link/transferkinds.h"
+#include "link/transferreplies.h"
+#include "memory/channelfields.h"
+#include "memory/scannermodel.h"
 #include "memory/tables.h"
 
 namespace kyv {
@@ -47,6 +54,54 @@ TEST(KindsTable, RowsAreComplete) {
     EXPECT_EQ(data_kind_row(DataKind{static_cast<int>(rows.size())}), nullptr);
 }
 
+// The channels' row lists what the channel-field table makes the read and
+// the write steps send: every reply's command of the read, and every write
+// step of every model with every code of its field (each flag on and off, a
+// frequency, a tag, a tone), so a field added to the table takes its
+// commands into the row.
+TEST(KindsTable, TheChannelRowListsTheCommandsOfTheFieldTable) {
+    const DataKindRow* row = data_kind_row(DataKind::Frequencies);
+    ASSERT_NE(row, nullptr);
+    const auto listed = [](std::span<const char* const> heads, const QString& command) {
+        return std::any_of(heads.begin(), heads.end(), [&](const char* head) {
+            return command.startsWith(QLatin1String(head));
+        });
+    };
+    for (const ChannelRead read : kChannelReads)
+        for (const int channel : {1, 1000}) {
+            const QString command = channel_read_command(read, channel);
+            EXPECT_FALSE(command.isEmpty()) << read_number(read);
+            EXPECT_TRUE(listed(row->read_commands, command)) << command.toStdString();
+        }
+    // What a field holds for its write step, besides its codes.
+    const std::map<FieldKind, QStringList> values = {
+        {FieldKind::Frequency, {QStringLiteral("0155.1250"), QStringLiteral("Empty")}},
+        {FieldKind::Tag, {QStringLiteral("TAG"), QString()}},
+        {FieldKind::PlDpl, {QStringLiteral("0"), QStringLiteral("67"), QStringLiteral("001L")}},
+    };
+    for (int code = 0; code < ScannerModel::kCount; ++code) {
+        const ScannerModel model = ScannerModel::from_code(code);
+        for (int step = 0; step < kWriteSteps; ++step) {
+            const auto field = write_step_field(model.family(), step);
+            ASSERT_TRUE(field) << step;
+            const ChannelField& cf = channel_field(*field);
+            QStringList sent = values.count(cf.kind) ? values.at(cf.kind) : QStringList();
+            for (const CodeText& c : cf.codes) sent << QLatin1String(c.code);
+            ASSERT_FALSE(sent.isEmpty()) << cf.caption;
+            for (const QString& value : sent) {
+                ChannelFields fields;
+                fields.fill(QStringLiteral("0"));
+                fields[static_cast<std::size_t>(*field)] = value;
+                const auto command = write_step_command(step, 101, fields, model);
+                EXPECT_TRUE(command) << cf.caption << " " << value.toStdString();
+                if (!command) continue;
+                EXPECT_TRUE(listed(row->send_commands, *command))
+                    << model.name().toStdString() << ": " << command->toStdString();
+            }
+        }
+    }
+}
+
 // A kind of its own: what it was asked to do, and how many commands had
 // gone to the scanner when it was.
 struct Call {
@@ -58,20 +113,20 @@ const QStringList* g_sent = nullptr;
 
 class NoteKind : public KindWork {
   public:
-    NoteKind(TransferEngine& engine, DataKind kind) : engine_(engine), kind_(kind) {}
+    NoteKind(KindHost& host, DataKind kind) : host_(host), kind_(kind) {}
     void read() override { note(QStringLiteral("read")); }
     void send() override {
         // An upload sends the active banks before its first command.
-        engine_.send_active_banks();
+        host_.send_active_banks();
         note(QStringLiteral("send"));
     }
 
   private:
     void note(const QString& what) {
         g_calls->push_back({what, g_sent->size()});
-        engine_.kind_done(kind_);
+        host_.kind_done(kind_);
     }
-    TransferEngine& engine_;
+    KindHost& host_;
     DataKind kind_;
 };
 
@@ -89,8 +144,8 @@ const DataKindRow kNoteRow = {
      .read_commands = kNoteCommands,
      .send_commands = kNoteCommands,
      .stores = kNoteTables,
-     .make = [](TransferEngine& engine, DataKind kind) -> std::unique_ptr<KindWork> {
-         return std::make_unique<NoteKind>(engine, kind);
+     .make = [](KindHost& host, DataKind kind) -> std::unique_ptr<KindWork> {
+         return std::make_unique<NoteKind>(host, kind);
      }};
 
 class KindRow : public test::FakeTransferTest {

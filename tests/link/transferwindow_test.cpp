@@ -144,6 +144,8 @@ TEST_F(TransferWindow, AChangeSetsOnlyWhatChanged) {
     cfg().delay1 = 150;
     Kyvomm8 w(Mode::Read);
     TransferEngine& e = w.engine();
+    // What a kind changes, through its host.
+    KindHost& host = e;
     QLineEdit* text6 = child<QLineEdit>(w, "Text6");
     QLineEdit* text3 = child<QLineEdit>(w, "Text3");
     EventCount styles(text6, QEvent::StyleChange);
@@ -153,7 +155,7 @@ TEST_F(TransferWindow, AChangeSetsOnlyWhatChanged) {
     QObject::connect(child<QLineEdit>(w, "Text4"), &QLineEdit::textChanged,
                      [&] { ++channel_texts; });
     // The status line of a running transfer changes with every reply.
-    for (int i = 0; i < 20; ++i) e.set_status(QStringLiteral("reply %1").arg(i));
+    for (int i = 0; i < 20; ++i) host.set_status(QStringLiteral("reply %1").arg(i));
     EXPECT_EQ(text3->text(), QStringLiteral("reply 19"));
     EXPECT_EQ(styles.count, 0);
     EXPECT_EQ(titles.count, 0);
@@ -169,12 +171,12 @@ TEST_F(TransferWindow, AChangeSetsOnlyWhatChanged) {
     // its range options), are free, and locked again.
     EventCount reads(child<QWidget>(w, "command1"), QEvent::EnabledChange);
     e.stop();
-    e.set_status(QStringLiteral("x"));
+    host.set_status(QStringLiteral("x"));
     EXPECT_EQ(frames.count, 0);
     EXPECT_EQ(reads.count, 1);
     EXPECT_TRUE(child<QWidget>(w, "command1")->isEnabled());
-    e.lock_options();
-    e.set_status(QStringLiteral("y"));
+    host.lock_options();
+    host.set_status(QStringLiteral("y"));
     EXPECT_EQ(frames.count, 1);
     EXPECT_FALSE(child<QWidget>(w, "Frame3D6")->isEnabled());
 }
@@ -185,11 +187,11 @@ TEST_F(TransferWindow, TheProgressBarIsDrawnByTheEventLoop) {
     Kyvomm8 w(Mode::Read);
     w.show();
     QCoreApplication::processEvents();
-    TransferEngine& e = w.engine();
+    KindHost& host = w.engine();
     QWidget* bar = child<QWidget>(w, "panel3d1");
     EventCount paints(bar, QEvent::Paint);
-    e.set_progress_percent(10);
-    e.set_progress_percent(60);
+    host.set_progress(10);
+    host.set_progress(60);
     EXPECT_EQ(paints.count, 0);
     EXPECT_EQ(child<ProgressBar>(w, "panel3d1")->value(), 60);
     QCoreApplication::processEvents();
@@ -420,7 +422,7 @@ TEST_F(TransferWindow, OpeningReadFailures) {
     Kyvomm8 send(Mode::Send);
     TransferEngine& se = send.engine();
     take_sent();
-    se.form().scanner_trunk_type[4] = QStringLiteral("old");
+    transfer_form().scanner_trunk_type[4] = QStringLiteral("old");
     const QString named = QStringLiteral(
         "Bank tags and trunk types not read: bank 5 trunk type; their old values are kept.");
     ui_.expect_message(named);
@@ -1265,8 +1267,10 @@ TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
         auto w = open_window(Mode::Send);
         TransferEngine& e = w->engine();
         // Read by an earlier window: no use to this one.
-        e.form().scanner_trunk_type[1] = QStringLiteral("1");
-        if (c.scanner_type) e.set_scanner_trunk_type(1, QLatin1String(c.scanner_type));
+        transfer_form().scanner_trunk_type[1] = QStringLiteral("1");
+        // Read by this one (as its opening read sets it).
+        KindHost& host = e;
+        if (c.scanner_type) host.set_scanner_trunk_type(1, QLatin1String(c.scanner_type));
         e.set_kind(DataKind::Frequencies, true);
         e.choose_range(2);
         e.set_range_text(0, QLatin1String(c.start));
@@ -1302,7 +1306,8 @@ TEST_F(TransferStart, AStoppedUploadNamesTheTrunkTypeItSent) {
     {
         auto w = open_window(Mode::Send);
         TransferEngine& e = w->engine();
-        e.set_scanner_trunk_type(2, QStringLiteral("1"));
+        KindHost& host = e;
+        host.set_scanner_trunk_type(2, QStringLiteral("1"));
         e.set_kind(DataKind::Frequencies, true);
         e.choose_range(1);
         e.choose_bank(2);
@@ -1320,7 +1325,8 @@ TEST_F(TransferStart, AStoppedUploadNamesTheTrunkTypeItSent) {
     {
         auto w = open_window(Mode::Send);
         TransferEngine& e = w->engine();
-        e.set_scanner_trunk_type(2, QStringLiteral("1"));
+        KindHost& host = e;
+        host.set_scanner_trunk_type(2, QStringLiteral("1"));
         e.set_kind(DataKind::Frequencies, true);
         e.choose_range(1);
         e.choose_bank(2);
@@ -1525,7 +1531,7 @@ TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
             },
             [&] { mode == Mode::Read ? e.read_data() : e.send_data(); }));
         for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
-        EXPECT_EQ(e.form().stop_flag, 1);
+        EXPECT_TRUE(e.stop_requested());
         EXPECT_FALSE(e.controls().running);
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_TRUE(w->isVisible());

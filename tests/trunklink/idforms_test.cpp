@@ -109,7 +109,7 @@ TEST_P(IdForms, ReadBackAsSentAndASecondSendNamesNothing) {
     EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^TG . [A-J][0-9] "))), id_writes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, IdForms, testing::ValuesIn(test::kAllModels),
+INSTANTIATE_TEST_SUITE_P(Models, IdForms, testing::ValuesIn(test::kLineModels),
                          [](const auto& info) { return sim::model_name(info.param).toStdString(); });
 
 }  // namespace

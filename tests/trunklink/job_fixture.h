@@ -1,9 +1,9 @@
-// The transfer window on the in-process fake port (link/transfer_fixture.h)
-// for walks that run a kind many times: STOP at every command of a kind, a
-// key refused at every place, every trunk type's IDs on every model. The
-// scanner on the line is the simulator's model in-process, its replies
-// handed in as the window waits on the test clock, so a run takes no real
-// time to speak of.
+// The transfer window on the in-process scanner (link/transfer_fixture.h,
+// support/inprocess_scanner.h) for walks that run a kind many times: STOP
+// at every command of a kind, a key refused at every place, every trunk
+// type's IDs on every model. The scanner on the line is the simulator's
+// model in-process, its replies handed in as the window waits on the test
+// clock, so a run takes no real time to speak of.
 //
 // What a kind moves is looked at unit by unit (`units`): the parts a read
 // takes whole or keeps, and an upload sends whole or leaves as the scanner
@@ -33,17 +33,6 @@
 namespace kyv::test {
 
 using Units = std::map<QString, QString>;
-
-constexpr sim::Model kAllModels[] = {sim::Model::BC250D, sim::Model::BC296D, sim::Model::BC785D,
-                                     sim::Model::BC796D, sim::Model::UBC3300};
-
-// The model the program holds for a simulated one.
-inline ScannerModel held_model(sim::Model m) {
-    return ScannerModel::from_flags(
-        sim::in_785_family(m) ? 1 : 0,
-        m == sim::Model::BC296D || m == sim::Model::BC796D || m == sim::Model::UBC3300 ? 1 : 0,
-        m == sim::Model::UBC3300 ? 1 : 0);
-}
 
 // The tables a transfer may change, taken and put back whole: the trunk and
 // search tables (trunk_fixture.h) and the channels, priority channels, bank
@@ -377,7 +366,7 @@ class JobTest : public FakeTransferTest {
     void use_scanner(sim::Model model, std::optional<sim::Model> held = {}) {
         scanner = sim::Scanner(model);
         scanner.fill_sample();
-        state().model = held_model(held.value_or(model));
+        state().model = model_of(held.value_or(model));
     }
 
     // A window of `mode` whose opening read has run.

@@ -95,7 +95,7 @@ TEST_P(RefusedKey, IsNamedAndNothingGoesIntoAnOpenMenu) {
     EXPECT_GT(keys, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, RefusedKey, testing::ValuesIn(test::kAllModels),
+INSTANTIATE_TEST_SUITE_P(Models, RefusedKey, testing::ValuesIn(test::kLineModels),
                          [](const auto& info) { return sim::model_name(info.param).toStdString(); });
 
 // A leave key refused twice is followed by SCAN; a scanner that refuses
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Models, RefusedKey, testing::ValuesIn(test::kAllModels)
 class LeaveRefused : public test::JobTest {};
 
 TEST_F(LeaveRefused, ScanIsTheOtherWayOutAndASecondRefusalEndsTheTransfer) {
-    for (const sim::Model model : test::kAllModels) {
+    for (const sim::Model model : test::kLineModels) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         const QString leave = QLatin1String(sim::in_785_family(model) ? "KEY09" : "KEY07");
         for (const bool scan_refused : {false, true}) {

@@ -130,8 +130,7 @@ void RealLineTest::download_with_late_replies(int baud, const char* fault, bool 
         // The download hands over to the end of the transfer.
         ASSERT_TRUE(run_until(
             [&] {
-                return engine.timer3()->enabled() || engine.unloaded() ||
-                       engine.form().stop_flag == 1;
+                return engine.timer3()->enabled() || engine.unloaded() || engine.stop_requested();
             },
             60));
         const QStringList messages = ui_.messages();
@@ -140,7 +139,7 @@ void RealLineTest::download_with_late_replies(int baud, const char* fault, bool 
              messages[0].startsWith(QLatin1String("Trunk IDs not read")))) {
             timed_out = true;
         } else {
-            EXPECT_EQ(engine.form().stop_flag, 0);
+            EXPECT_FALSE(engine.stop_requested());
             EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
         }
     }

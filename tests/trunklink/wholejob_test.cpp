@@ -159,7 +159,7 @@ TEST_F(ScannerOnTheLine, EveryKindWorksWithTheScannersFamily) {
     cfg().synctagst = 1;
     cfg().textra = 1;
     const test::TableCopy empty = test::TableCopy::now();
-    for (const sim::Model model : test::kAllModels) {
+    for (const sim::Model model : test::kLineModels) {
         for (const DataKindRow& row : data_kinds()) {
             for (const Mode mode : {Mode::Read, Mode::Send}) {
                 const bool reading = mode == Mode::Read;
@@ -173,12 +173,12 @@ TEST_F(ScannerOnTheLine, EveryKindWorksWithTheScannersFamily) {
                     }
                     use_scanner(model, held);
                     EXPECT_TRUE(run(mode, row.kind, 1, 2));
-                    EXPECT_EQ(state().model.family(), test::held_model(model).family());
+                    EXPECT_EQ(state().model.family(), test::model_of(model).family());
                     return std::make_pair(sent, reading ? test::table_units(row)
                                                         : test::scanner_units(scanner, row));
                 };
                 const auto own = with_held(model);
-                for (const sim::Model held : test::kAllModels) {
+                for (const sim::Model held : test::kLineModels) {
                     if (held == model) continue;
                     SCOPED_TRACE(sim::model_name(model).toStdString() + " on the line, " +
                                  sim::model_name(held).toStdString() + " held, " + row.caption +
@@ -195,7 +195,7 @@ TEST_F(ScannerOnTheLine, EveryKindWorksWithTheScannersFamily) {
 
 std::vector<ModelMode> models_and_modes() {
     std::vector<ModelMode> out;
-    for (const sim::Model model : test::kAllModels)
+    for (const sim::Model model : test::kLineModels)
         for (const Mode mode : {Mode::Read, Mode::Send})
             for (const int half : {0, 1}) out.push_back({model, mode, half});
     return out;
