@@ -21,7 +21,7 @@
 
 namespace kyv {
 
-// One channel of the memory table: fields 0..12.
+// One channel of the memory table: fields 0 .. kFieldCount - 1.
 using ChannelFields = std::array<QString, kFieldCount>;
 
 // Where channel `channel` lives in the memory table: bank 0..9 and slot

@@ -287,7 +287,7 @@ TEST_F(BankCommands, UndoFollowsTheBankShown) {
 TEST_F(BankCommands, UndoAfterAReadBringsBackTheBankAsItStoodBeforeTheRead) {
     test::FakePortFactory ports;
     State& s = state();
-    // Fields 1..12 of a bank's channels and their comments: what Undo puts
+    // The data fields of a bank's channels and their comments: what Undo puts
     // back.
     const auto channels = [&s](int bank) {
         QStringList out;

@@ -6,8 +6,9 @@
 
 #include "link/channeltransfer.h"
 #include "link/stopreport.h"
-#include "memory/tablecheck.h"
 #include "link/transfer_sim_fixture.h"
+#include "memory/tablecheck.h"
+#include "support/channels.h"
 #include "widgets/controls.h"
 
 namespace kyv {
@@ -78,7 +79,7 @@ class TransferE2E : public test::TransferSimTest {
         State& s = state();
         for (int slot = 1; slot <= 8; ++slot) {
             auto& ch = s.memdata[0][slot];
-            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+            ch.fill(QStringLiteral("0"));
             ch[fld::kTag].clear();
         }
         auto& c1 = s.memdata[0][1];
@@ -104,8 +105,7 @@ class TransferE2E : public test::TransferSimTest {
         s.memdata[0][8][fld::kFreq] = QStringLiteral("0000.0000");
         // Channel 1's tone 150 is covered by channel 1; tone 291 by channel 9.
         auto& c9 = s.memdata[0][9];
-        for (int f = 0; f <= 12; ++f) c9[f] = QStringLiteral("0");
-        c9[fld::kFreq] = QStringLiteral("0462.5625");
+        c9 = test::channel_of({{fld::kFreq, QStringLiteral("0462.5625")}});
         c9[fld::kTag] = QStringLiteral("TONE 291");
         c9[fld::kPlDpl] = QStringLiteral("291");
         c9[fld::kStep] = QStringLiteral("8");
@@ -341,8 +341,7 @@ TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
     EXPECT_TRUE(txlog.contains("PM008 PM008 00000000 ts:7 chanid:8 bank:0 ch:8"));
 
     // Read back into an emptied table: the same channels.
-    for (int slot = 0; slot <= 100; ++slot)
-        for (int f = 0; f <= 12; ++f) s.memdata[0][slot][f] = QStringLiteral("?");
+    for (int slot = 0; slot <= 100; ++slot) s.memdata[0][slot].fill(QStringLiteral("?"));
     {
         auto w = range_window(Mode::Read, 1, 9);
         run_transfer(*w, "command1");
@@ -814,8 +813,7 @@ TEST_F(TransferE2E, StopDuringASend) {
     State& s = state();
     for (int slot = 1; slot <= 20; ++slot) {
         auto& ch = s.memdata[0][slot];
-        for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-        ch[fld::kFreq] = QStringLiteral("0150.0000");
+        ch = test::channel_of({{fld::kFreq, QStringLiteral("0150.0000")}});
     }
     cfg().expert = 1;
     auto w = range_window(Mode::Send, 1, 20);

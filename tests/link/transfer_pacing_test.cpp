@@ -17,6 +17,7 @@
 #include "link/transfer_sim_fixture.h"
 #include "platform/qtserialport.h"
 #include "platform/timer.h"
+#include "support/channels.h"
 #include "widgets/controls.h"
 
 namespace kyv {
@@ -85,8 +86,8 @@ class TransferPacing : public test::TransferSimTest {
         for (int ch = first; ch <= last; ++ch) {
             const ChannelPosition pos = channel_position(ch);
             auto& c = state().memdata[pos.bank][pos.slot];
-            for (int f = 0; f <= 12; ++f) c[f] = QStringLiteral("0");
-            c[fld::kFreq] = QStringLiteral("0460.%1").arg(ch % 10000, 4, 10, QChar(u'0'));
+            c = test::channel_of(
+                {{fld::kFreq, QStringLiteral("0460.%1").arg(ch % 10000, 4, 10, QChar(u'0'))}});
             c[fld::kTag] = QStringLiteral("CHANNEL %1").arg(ch);
             sim::Channel& s = scanner.channel(ch);
             s.freq = QByteArray("0460") + QByteArray::number(ch % 10000).rightJustified(4, '0');

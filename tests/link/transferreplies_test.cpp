@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "memory/tablecheck.h"
+#include "support/channels.h"
 #include "support/fixture.h"
 #include "support/qt_printers.h"
 
@@ -13,9 +14,7 @@ namespace {
 // A channel with a distinct value in every field, so that a test sees which
 // fields a reply changed.
 ChannelFields marked_channel() {
-    ChannelFields f;
-    for (int i = 0; i < 13; ++i) f[i] = QStringLiteral("x%1").arg(i);
-    return f;
+    return test::marked_channel(QStringLiteral("x"));
 }
 
 struct ReplyCase {
@@ -102,7 +101,7 @@ TEST(ChannelReplyParser, FieldsByReplyKind) {
                                 c.channel, static_cast<Family>(c.bc785d), f);
         ChannelFields expected = marked_channel();
         for (const auto& [field, value] : c.changes) expected[field] = QString::fromLatin1(value);
-        for (int i = 0; i < 13; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i;
+        for (int i = 0; i < kFieldCount; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i;
         EXPECT_EQ(r.empty, c.empty);
     }
 }

@@ -20,6 +20,7 @@
 #include "platform/timer.h"
 #include "support/accessible_action.h"
 #include "support/bridge_view.h"
+#include "support/channels.h"
 #include "support/real_boxes.h"
 #include "widgets/controls.h"
 
@@ -597,8 +598,7 @@ TEST_F(TransferWindow, ClosingTheWindowEndsTheWorkInProgress) {
     cfg().expert = 1;
     for (int slot = 1; slot <= 100; ++slot) {
         auto& ch = state().memdata[0][slot];
-        for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-        ch[fld::kFreq] = QStringLiteral("0150.0000");
+        ch = test::channel_of({{fld::kFreq, QStringLiteral("0150.0000")}});
     }
     for (Mode mode : {Mode::Read, Mode::Send}) {
         Kyvomm8 w(mode);
@@ -858,8 +858,7 @@ class TransferStart : public test::FakeTransferTest {
     void fill_bank(int bank, const QString& freq) {
         for (int slot = 0; slot <= 100; ++slot) {
             auto& ch = state().memdata[bank][slot];
-            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-            ch[fld::kFreq] = freq;
+            ch = test::channel_of({{fld::kFreq, freq}});
             state().memcomment[bank][slot] = QStringLiteral("note");
         }
     }

@@ -101,7 +101,7 @@ TEST_F(Helpers, BankHasData) {
 TEST_F(Helpers, ClearBankWipesTheCurrentBankAndTheSearchRanges) {
     State& s = state();
     for (int slot = 0; slot <= 111; ++slot) {
-        for (int f = 0; f <= 12; ++f) s.memdata[4][slot][f] = QStringLiteral("x");
+        s.memdata[4][slot].fill(QStringLiteral("x"));
         s.memcomment[4][slot] = QStringLiteral("c");
     }
     s.memdata[5][1][1] = QStringLiteral("146.52");

@@ -14,6 +14,7 @@
 #include "memory/helpers.h"
 #include "memory/memimage.h"
 #include "memory/tablecheck.h"
+#include "support/channels.h"
 #include "support/fixture.h"
 
 namespace kyv {
@@ -328,11 +329,11 @@ TEST_F(MemFile, RoundTrip) {
             SCOPED_TRACE(testing::Message() << "bank " << b << " slot " << slot);
             if (carried) {
                 EXPECT_EQ(ch[0], QString::number(100 * b + slot));
-                for (int f = 1; f <= 12; ++f) EXPECT_EQ(ch[f], before->memdata[b][slot][f]);
+                for (int f = fld::kFreq; f < kFieldCount; ++f)
+                    EXPECT_EQ(ch[f], before->memdata[b][slot][f]);
                 EXPECT_EQ(s.memcomment[b][slot], before->memcomment[b][slot]);
             } else if (cleared) {
-                EXPECT_EQ(ch[1], QStringLiteral("0"));
-                for (int f : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_TRUE(ch[f].isEmpty());
+                EXPECT_EQ(ch, test::channel_of({{fld::kFreq, "0"}}, QString()));
                 EXPECT_TRUE(s.memcomment[b][slot].isEmpty());
             } else {
                 EXPECT_EQ(ch, scrambled->memdata[b][slot]);
