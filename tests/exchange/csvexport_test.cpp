@@ -63,19 +63,8 @@ TEST_F(CsvExport, BankLines) {
                              {fld::kDelay, "7"},
                              {fld::kPlDpl, "188"},
                              {fld::kStep, "8"}});
-    b[5] = test::channel_of({{fld::kChanNo, ""},
-                             {fld::kFreq, "0000.0000"},
-                             {fld::kTag, "not used"},
-                             {fld::kTrunk, "1"},
-                             {fld::kRecord785, "1"},
-                             {fld::kDelay, "1"},
-                             {fld::kRecord, "1"},
-                             {fld::kBeep, "1"},
-                             {fld::kPlDpl, "1"},
-                             {fld::kLockout, "1"},
-                             {fld::kAtten, "1"},
-                             {fld::kMode, "1"},
-                             {fld::kStep, "1"}});
+    b[5] = test::channel_of(
+        {{fld::kChanNo, ""}, {fld::kFreq, "0000.0000"}, {fld::kTag, "not used"}}, "1");
     const QStringList lines = csv_bank_lines(2);
     ASSERT_EQ(lines.size(), 100);
     EXPECT_EQ(lines[0],

@@ -31,19 +31,8 @@ class MemImport : public test::ExchangeTest {
                 s.memcomment[b][slot] = "comment";
             }
         }
-        s.memdata[4][7] = test::channel_of({{fld::kChanNo, "407"},
-                                            {fld::kFreq, "0453.0000"},
-                                            {fld::kTag, "Mine"},
-                                            {fld::kTrunk, "1"},
-                                            {fld::kRecord785, "1"},
-                                            {fld::kDelay, "1"},
-                                            {fld::kRecord, "1"},
-                                            {fld::kBeep, "1"},
-                                            {fld::kPlDpl, "1"},
-                                            {fld::kLockout, "1"},
-                                            {fld::kAtten, "1"},
-                                            {fld::kMode, "1"},
-                                            {fld::kStep, "1"}});
+        s.memdata[4][7] = test::channel_of(
+            {{fld::kChanNo, "407"}, {fld::kFreq, "0453.0000"}, {fld::kTag, "Mine"}}, "1");
         s.trunk_id_table[4][3] = {"999", "Old", "1", "1", "x"};
         s.trunk_id_table[4][105] = {"105", "beyond", "", "", ""};
         s.list_tags[4][0] = "my list";
