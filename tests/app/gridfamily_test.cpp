@@ -704,8 +704,14 @@ TEST_F(GridFamilyKeeps, OwnClipsPasteIntoTheirFieldsOrNowhere) {
 // stored for that family, as at start-up; its file keeps them when the
 // program ends, instead of the default widths taking their place.
 TEST_F(GridFamily, TheFamilyMetShowsTheColumnWidthsStoredForIt) {
-    const std::vector<int> family0 = {1500, 2600, 700, 900, 1100, 1300, 800, 950, 720, 880};
-    const std::vector<int> family1 = {1700, 2300, 750, 850, 990, 1050, 1250, 830, 940, 760, 910};
+    // A width of its own for each column of the family, none a default one.
+    const auto stored = [](Family family, int first) {
+        std::vector<int> out;
+        for (int c = 1; c <= column_count(family); ++c) out.push_back(first + 70 * c);
+        return out;
+    };
+    const std::vector<int> family0 = stored(Family::BC250D, 1500);
+    const std::vector<int> family1 = stored(Family::BC785D, 1700);
     for (Road road : {Road::SerialSetup, Road::Read}) {
         SCOPED_TRACE(road_name(road));
         ASSERT_TRUE(write_column_widths(Family::BC250D, family0));
@@ -719,7 +725,7 @@ TEST_F(GridFamily, TheFamilyMetShowsTheColumnWidthsStoredForIt) {
         };
         EXPECT_EQ(widths(), family0);
         change(road, kModels[3]);  // BC796D
-        EXPECT_EQ(window->memtabel->cols(), 12);
+        EXPECT_EQ(window->memtabel->cols(), column_count(Family::BC785D) + 1);
         EXPECT_EQ(widths(), family1);
         window->save_column_widths();  // as the program's end does
         EXPECT_EQ(read_column_widths(Family::BC785D), family1);
@@ -746,7 +752,7 @@ TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
     window->Text1->setModified(true);                  // as typed
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(window->Text1, &enter);
-    EXPECT_EQ(g.cols(), 12);
+    EXPECT_EQ(g.cols(), column_count(Family::BC785D) + 1);
     EXPECT_EQ(g.text_matrix(3, 1), QStringLiteral("0121.5000"));
     EXPECT_EQ(g.text_matrix(3, 9), QStringLiteral("Off"));  // Attenuator, the default data
     EXPECT_EQ(g.text_matrix(3, 10), QStringLiteral("AM"));
@@ -760,7 +766,7 @@ TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
 
     // The next redraw shows the bank under the UBC3300's columns.
     hooks().show_bank();
-    EXPECT_EQ(g.cols(), 11);
+    EXPECT_EQ(g.cols(), column_count(Family::BC250D) + 1);
     EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("U&BC3300"));
     EXPECT_EQ(g.text_matrix(3, 9), QStringLiteral("AM"));
     EXPECT_EQ(g.text_matrix(3, 10), QStringLiteral("25.0"));
@@ -784,7 +790,7 @@ TEST_F(GridFamily, AToolThatMetTheOtherModelLeavesTheGridLaidOutForIt) {
     EXPECT_EQ(state().memdata[0][1][fld::kRecord785], QStringLiteral("1"));
     EXPECT_EQ(state().memdata[0][1][fld::kBeep], kChannel[fld::kBeep]);
     EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("U&BC3300"));
-    ASSERT_EQ(g.cols(), 11);
+    ASSERT_EQ(g.cols(), column_count(Family::BC250D) + 1);
     EXPECT_EQ(g.text_matrix(0, 5), QStringLiteral("Beep Alert"));
     EXPECT_EQ(g.text_matrix(1, 5), QStringLiteral("On"));
     EXPECT_EQ(window->offsetcombo->count(), 3);

@@ -361,7 +361,8 @@ TEST_F(MainWindow, ColumnWidthsAreSavedForTheFamilyShown) {
     w->save_column_widths();
     const QStringList lines = QString::fromLatin1(read_program_file(QStringLiteral("tabw250.ini")))
                                   .split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 11);
+    // A line for each column of the family, then the end of the last.
+    ASSERT_EQ(lines.size(), column_count(Family::BC250D) + 1);
     EXPECT_EQ(lines[1], QStringLiteral(" 3333 "));
     EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("tabw785.ini"))));
     EXPECT_EQ(read_column_widths(Family::BC250D)[1], 3333);

@@ -254,7 +254,7 @@ TEST_F(GridBank, AGridOfAnotherModelIsCommittedByItsLayoutAndLaidOutAgain) {
     fill_column_tables([](const QString& t) { return 100.0 * t.size(); });
     set_family_columns();
     lay_out_columns(grid);
-    ASSERT_EQ(grid.cols(), 12);
+    ASSERT_EQ(grid.cols(), column_count(Family::BC785D) + 1);
     s.current_bank = 2;
     store(2, 7, kChannel);
     show_bank(grid);

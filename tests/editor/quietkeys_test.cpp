@@ -25,7 +25,7 @@ class QuietKeys : public test::EditorWindowTest, public ::testing::WithParamInte
         // Three kinds of used channel, in turn down the bank: values that
         // the band plans and the default data would change, a tone, a tag.
         using test::channel_of;
-        const test::Channel kinds[3] = {
+        test::Channel kinds[3] = {
             channel_of({{fld::kFreq, "0150.0125"},
                         {fld::kTag, "FIRE"},
                         {fld::kRecord785, "1"},
@@ -49,6 +49,13 @@ class QuietKeys : public test::EditorWindowTest, public ::testing::WithParamInte
                         {fld::kMode, "3"},
                         {fld::kStep, "3"}}),
         };
+        // Lines 3 and 4, which the keys below edit together, hold every flag
+        // both ways, so that a toggle of its column changes one of them.
+        for (const ChannelField& row : kChannelFields) {
+            QString& second = kinds[4 % 3][row.field];
+            if (row.kind == FieldKind::Flag && second == kinds[3 % 3][row.field])
+                second = second == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+        }
         for (int slot = 1; slot <= 100; ++slot) {
             test::put_data_fields(s.memdata[0][slot], kinds[slot % 3]);
             s.memcomment[0][slot] = QStringLiteral("c%1").arg(slot);

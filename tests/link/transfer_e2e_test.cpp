@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "link/channel_reads.h"
 #include "link/channeltransfer.h"
 #include "link/stopreport.h"
 #include "link/transfer_sim_fixture.h"
@@ -112,7 +113,7 @@ class TransferE2E : public test::TransferSimTest {
     }
 };
 
-const QStringList kUsedChannel1 = {"MA001", "RM", "DL", "BA C 001", "ST", "TA C 001", "CS"};
+const QStringList kUsedChannel1 = test::used_channel_read(1);
 const QStringList kPriorityQueries = {"PC A", "PC B", "PC C", "PC D", "PC E",
                                       "PC F", "PC G", "PC H", "PC I", "PC J"};
 
@@ -127,8 +128,7 @@ TEST_F(TransferE2E, ReadOfAChannelRange) {
     run_transfer(*w, "command1");
 
     QStringList expected = {"SI", "SI"};
-    expected << kUsedChannel1 << "MA002"
-             << "CS" << kPriorityQueries;
+    expected << kUsedChannel1 << test::empty_channel_read(2) << kPriorityQueries;
     EXPECT_EQ(commands(), expected);
     const auto& c1 = s.memdata[0][1];
     EXPECT_EQ(c1[fld::kFreq], QStringLiteral("0155.1250"));
@@ -236,10 +236,11 @@ TEST_F(TransferE2E, ReadOfOneBankAndMergeData) {
         e.set_merge(true);
         run_transfer(*w, "command1");
         const QStringList cmds = commands();
-        ASSERT_EQ(cmds.size(), 2 + 1 + 7 + 98 * 2 + 7 + 10);
+        const QStringList last = test::used_channel_read(1000);
+        const qsizetype used = last.size(), empty = test::empty_channel_read(902).size();
+        ASSERT_EQ(cmds.size(), 2 + 1 + used + 98 * empty + used + 10);
         EXPECT_EQ(cmds.mid(0, 5), QStringList({"SI", "SI", "PC J", "MA901", "RM"}));
-        EXPECT_EQ(cmds.mid(cmds.size() - 17, 7),
-                  QStringList({"MA000", "RM", "DL", "BA C 000", "ST", "TA C 000", "CS"}));
+        EXPECT_EQ(cmds.mid(cmds.size() - 10 - used, used), last);
         EXPECT_EQ(s.single_bank_read, 1);
         EXPECT_EQ(s.priority_channel[9], 1000);
         EXPECT_EQ(s.memdata[9][100][fld::kFreq], QStringLiteral("0462.0125"));
@@ -705,7 +706,8 @@ TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     run_for(5);
     QStringList expected = {"SI", "SI"};
     // A reply that does not end in CR is no time-out: the read ends at once.
-    expected << kUsedChannel1 << QStringList{"MA002", "RM", "DL", "BA C 002", "ST", "TA C 002"};
+    const QStringList two = test::used_channel_read(2);
+    expected << kUsedChannel1 << two.mid(0, two.indexOf(QStringLiteral("TA C 002")) + 1);
     EXPECT_EQ(commands(), expected);
     EXPECT_EQ(e.form().stop_flag, 1);
     EXPECT_TRUE(e.controls().options_enabled);
@@ -797,9 +799,9 @@ TEST_F(TransferE2E, StopDuringARead) {
     run_for(10);
     // Channel 5, whose read had begun, is read to its end; nothing follows.
     const QStringList cmds = commands();
-    EXPECT_EQ(cmds.mid(2 + 4 * 7),
-              QStringList({"MA005", "RM", "DL", "BA C 005", "ST", "TA C 005", "CS"}));
-    EXPECT_EQ(cmds.size(), 2 + 5 * 7);
+    const QStringList five = test::used_channel_read(5);
+    EXPECT_EQ(cmds.mid(2 + 4 * five.size()), five);
+    EXPECT_EQ(cmds.size(), 2 + 5 * five.size());
     EXPECT_EQ(state().memdata[0][5][fld::kFreq], QStringLiteral("0150.0000"));
     EXPECT_EQ(e.controls().status, test::read_stopped_text(1, 5, 20));
     EXPECT_FALSE(w->unloaded());

@@ -163,12 +163,14 @@ TEST_F(ReadThroughTheCheck, TypicalChannelsGiveNoMessage) {
                 ChannelFields& f = s.memdata[(r.channel - 1) / 100][(r.channel - 1) % 100 + 1];
                 f.fill(QStringLiteral(" "));  // a bank blanked for the read
                 const char* step = r.step_ubc33 && model.ubc33() ? r.step_ubc33 : r.step;
-                const char* replies[] = {r.ma, r.mode, r.delay, r.beep, step, r.tag, r.tone};
-                for (int reply_state = 1; reply_state <= 7; ++reply_state) {
-                    if (!replies[reply_state - 1]) continue;
-                    parse_channel_reply(QLatin1String(replies[reply_state - 1]) + u'\r',
-                                        kChannelReads[reply_state - 1], r.channel, model.family(),
-                                        f);
+                using R = ChannelRead;
+                const std::pair<ChannelRead, const char*> replies[] = {
+                    {R::Frequency, r.ma}, {R::Mode, r.mode}, {R::Delay, r.delay}, {R::Beep, r.beep},
+                    {R::Step, step},      {R::Tag, r.tag},   {R::Tone, r.tone}};
+                for (const auto& [read, reply] : replies) {
+                    if (!reply) continue;
+                    parse_channel_reply(QLatin1String(reply) + u'\r', read, r.channel,
+                                        model.family(), f);
                 }
             }
             const std::vector<CheckedValue> report = check_table();

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QFile>
+#include "link/channel_reads.h"
 #include "link/channeltransfer.h"
 #include "link/conversation.h"
 #include "link/stopreport.h"
@@ -932,7 +933,7 @@ TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
     EXPECT_TRUE(seen);
     const QStringList cmds = take_sent();
     EXPECT_EQ(cmds.mid(0, 4), QStringList({"SI", "SI", "PC C", "MA201"}));
-    EXPECT_EQ(cmds.size(), 3 + 7);
+    EXPECT_EQ(cmds.size(), 3 + test::used_channel_read(201).size());
     EXPECT_EQ(e.controls().status, test::read_stopped_text(201, 201, 300, 2));
     // Channel 201 was read whole (its comment and the bank's slot 0 cleared
     // with it); the channels not reached and the other banks are as they

@@ -248,7 +248,7 @@ TEST_F(CellCodes, TheCommitLeavesTheCommentToTheCheck) {
     state().memcomment[2][5] = QString(50, u'c');
     commit_channel(2, 5);
     EXPECT_EQ(state().memcomment[2][5], QString(50, u'c'));
-    EXPECT_EQ(display_text(13, 2, 5), QString(50, u'c'));
+    EXPECT_EQ(display_text(fld::kComment, 2, 5), QString(50, u'c'));
 }
 
 TEST_F(CellCodes, EmptyStatusText) {

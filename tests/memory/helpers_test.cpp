@@ -113,7 +113,8 @@ TEST_F(Helpers, ClearBankWipesTheCurrentBankAndTheSearchRanges) {
     for (int slot = 0; slot <= 100; ++slot) {
         EXPECT_EQ(s.memdata[4][slot][0], QStringLiteral(" "));
         EXPECT_EQ(s.memdata[4][slot][1], QStringLiteral("Empty"));
-        for (int f = 2; f <= 12; ++f) EXPECT_EQ(s.memdata[4][slot][f], QStringLiteral(" "));
+        for (int f = fld::kTag; f < kFieldCount; ++f)
+            EXPECT_EQ(s.memdata[4][slot][f], QStringLiteral(" "));
         EXPECT_EQ(s.memcomment[4][slot], QStringLiteral(" "));
     }
     EXPECT_EQ(s.memdata[4][101][1], QStringLiteral("x"));  // slots 101.. untouched
