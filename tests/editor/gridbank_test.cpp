@@ -274,7 +274,7 @@ TEST_F(GridBank, AGridOfAnotherModelIsCommittedByItsLayoutAndLaidOutAgain) {
 
     show_bank(grid);
     EXPECT_FALSE(grid_model_changed());
-    EXPECT_EQ(grid.cols(), 11);
+    EXPECT_EQ(grid.cols(), column_count(Family::BC250D) + 1);
     EXPECT_EQ(grid.text_matrix(0, 5), QStringLiteral("Beep Alert"));
     EXPECT_EQ(grid.col_width(5), s.column_width[fld::kBeep]);
     // The BC785D family's delay and the 6.25 kHz step stay as they were,
