@@ -42,19 +42,42 @@ QString golden_path() {
 void fill_small_table() {
     State& s = state();
     s.cfg.savenames = 1;
-    auto set = [&](int b, int slot, std::initializer_list<const char*> fields,
-                   const char* comment) {
-        int f = 1;
-        for (const char* v : fields) s.memdata[b][slot][f++] = QString::fromLatin1(v);
+    auto set = [&](int b, int slot, const test::Channel& fields, const char* comment) {
+        test::put_data_fields(s.memdata[b][slot], fields);
         s.memcomment[b][slot] = QString::fromLatin1(comment);
     };
-    set(0, 1, {"0146.5200", "Repeater, north", "0", "1", "2", "0", "1", "12", "0", "1", "0", "3"},
+    using test::channel_of;
+    set(0, 1,
+        channel_of({{fld::kFreq, "0146.5200"},
+                    {fld::kTag, "Repeater, north"},
+                    {fld::kRecord785, "1"},
+                    {fld::kDelay, "2"},
+                    {fld::kBeep, "1"},
+                    {fld::kPlDpl, "12"},
+                    {fld::kAtten, "1"},
+                    {fld::kStep, "3"}}),
         "Club net, Tuesdays");
-    set(0, 2, {"0118.1000", "Tower", "0", "0", "0", "0", "0", "0", "1", "0", "2", "4"}, "");
-    set(3, 27, {"0851.0250", "Say \"hi\"", "1", "0", "7", "1", "0", "154", "0", "0", "3", "3"},
+    set(0, 2,
+        channel_of({{fld::kFreq, "0118.1000"},
+                    {fld::kTag, "Tower"},
+                    {fld::kLockout, "1"},
+                    {fld::kMode, "2"},
+                    {fld::kStep, "4"}}),
+        "");
+    set(3, 27,
+        channel_of({{fld::kFreq, "0851.0250"},
+                    {fld::kTag, "Say \"hi\""},
+                    {fld::kTrunk, "1"},
+                    {fld::kDelay, "7"},
+                    {fld::kRecord, "1"},
+                    {fld::kPlDpl, "154"},
+                    {fld::kMode, "3"},
+                    {fld::kStep, "3"}}),
         "a \"quoted\" note");
-    set(9, 100, {"0851.0125", " Last", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "}, " ");
-    set(10, 5, {"0155.0000", "Dummy channel"}, "never saved");  // not in the file
+    set(9, 100, channel_of({{fld::kFreq, "0851.0125"}, {fld::kTag, " Last"}}, " "), " ");
+    // Not in the file.
+    set(10, 5, channel_of({{fld::kFreq, "0155.0000"}, {fld::kTag, "Dummy channel"}}, QString()),
+        "never saved");
     s.memdata[0][1][0] = QStringLiteral("77");                  // field 0 is not written
     s.memdata[12][0][1] = QStringLiteral("25");                 // the band plan is not either
 
