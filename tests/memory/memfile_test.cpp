@@ -661,6 +661,15 @@ TEST_F(MemFile, TruncatedFile) {
         for (int i = 0; i < lines; ++i) at = golden.indexOf("\r\n", at) + 2;
         return golden.left(at);
     };
+    // After the channels (bank 10) the last counter stays at the comment's
+    // item, where the channel lines left it.
+    const auto at_comment = [](int slot) {
+        return QStringLiteral("Not a valid file! Line: 10 / %1 / %2 Error: 62")
+            .arg(slot)
+            .arg(fld::kComment)
+            .toStdString();
+    };
+    const std::string after_channels = at_comment(101), in_bank_tags = at_comment(8);
     struct Case {
         QByteArray bytes;
         const char* message;
@@ -670,8 +679,8 @@ TEST_F(MemFile, TruncatedFile) {
         // In the middle of channel 2 (bank 0), after its tag.
         {cut_after_line(2) + "2,\"0118.1000\",\"Tower\"",
          "Not a valid file! Line: 0 / 2 / 3 Error: 62"},
-        {cut_after_line(1001), "Not a valid file! Line: 10 / 101 / 13 Error: 62"},
-        {cut_after_line(1010), "Not a valid file! Line: 10 / 8 / 13 Error: 62"},
+        {cut_after_line(1001), after_channels.c_str()},
+        {cut_after_line(1010), in_bank_tags.c_str()},
         {cut_after_line(1030), "Not a valid file! Line: 0 / 6 / 5 Error: 62"},
         {cut_after_line(2030), "Not a valid file! Line: 6 / 100 / 10 Error: 62"},
         {cut_after_line(2050), "Not a valid file! Line: 10 / 6 / 10 Error: 62"},
@@ -825,7 +834,9 @@ TEST_F(MemFile, FileWithQuoteAndCommaInAValueIsRefused) {
     reset_state();
     state().memdata[0][2][2] = QStringLiteral("mine");
     state().fnaam = QStringLiteral("/old/file.mem");
-    const QString message = QStringLiteral("Not a valid file! Line: 0 / 2 / 13 Error: 59");
+    // Found at the end of the channel's line, at its comment.
+    const QString message =
+        QStringLiteral("Not a valid file! Line: 0 / 2 / %1 Error: 59").arg(fld::kComment);
     ui_.expect_message(message);
     EXPECT_FALSE(read_bytes_as_file(bytes));
     EXPECT_EQ(ui_.messages().back(), message);
