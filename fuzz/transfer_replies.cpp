@@ -1,5 +1,5 @@
 // The readers of the scanner's replies during a channel transfer: the channel
-// read cycle ("MA", "RM", "DL", "BA C", "ST", "TA C", "CS"), the priority
+// read cycle (each reply of `kChannelReads`), the priority
 // channel query ("PC") and the bank-level polls ("TA B", "TB"). The input is
 // one reply as the port hands it over (one character per byte). Checks:
 //
