@@ -35,7 +35,8 @@ inline constexpr int kAtten = 10;
 inline constexpr int kMode = 11;
 inline constexpr int kStep = 12;
 // Not a field of `memdata`: the channel's comment (`memcomment`), which has
-// a field code of its own. It takes the number after the last field.
+// a field code of its own. It takes the number after the last field, and
+// that number is its field code (its row below).
 inline constexpr int kComment = kStep + 1;
 }  // namespace fld
 
@@ -253,7 +254,7 @@ inline constexpr std::array<ChannelField, kFieldCount + 1> kChannelFields = [] {
          .print_heading = "Step", .read_state = R::Step, .read_command = "ST", .reply_marker = "ST",
          .write_step = 0,
          .help = "Select from list or use double click/spacebar to scroll the list."},
-        {.field = fld::kComment, .code = 13, .caption = "Comments",
+        {.field = fld::kComment, .code = fld::kComment, .caption = "Comments",
          .width_sample = " Comments     WWWWW                                       ",
          .kind = K::Comment},
     }};
