@@ -101,19 +101,20 @@ void sample(Scanner& s) {
 }  // namespace
 
 QList<QByteArray> search_step_labels(const Scanner& s) {
-    switch (s.model()) {
-        case Model::BC250D:
-        case Model::BC785D:
-            return {"5KHz", "7.5KHz", "10KHz", "12.5KHz", "25KHz", "50KHz", "100KHz", "AUTO"};
-        case Model::BC296D:
-        case Model::BC796D:
-            return {"5KHz",  "6.25KHz", "7.5KHz", "10KHz", "12.5KHz",
-                    "25KHz", "50KHz",   "100KHz", "AUTO"};
-        case Model::UBC3300:
-            return {"5KHz",  "6.25KHz", "7.5KHz", "10KHz",  "12.5KHz",
-                    "20KHz", "25KHz",   "50KHz",  "100KHz", "AUTO"};
+    // The entries of the step menu in their order, each with the step code
+    // it stands for: a model's menu shows those of the steps it holds.
+    static constexpr struct {
+        int step;
+        const char* label;
+    } kStepMenu[] = {
+        {0, "5KHz"},  {8, "6.25KHz"}, {1, "7.5KHz"}, {2, "10KHz"},  {3, "12.5KHz"},
+        {9, "20KHz"}, {4, "25KHz"},   {5, "50KHz"},  {6, "100KHz"}, {7, "AUTO"},
+    };
+    QList<QByteArray> labels;
+    for (const auto& entry : kStepMenu) {
+        if (holds_step(s.model(), entry.step)) labels << entry.label;
     }
-    return {};
+    return labels;
 }
 
 KYV_SIM_FEATURE(search, f) {

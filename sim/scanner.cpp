@@ -34,42 +34,69 @@ int trunk_channels_from(int type) {
 
 }  // namespace
 
-QString model_name(Model model) {
-    switch (model) {
-        case Model::BC250D:
-            return QStringLiteral("BC250D");
-        case Model::BC296D:
-            return QStringLiteral("BC296D");
-        case Model::BC785D:
-            return QStringLiteral("BC785D");
-        case Model::BC796D:
-            return QStringLiteral("BC796D");
-        case Model::UBC3300:
-            return QStringLiteral("UBC3300");
+namespace {
+
+// The line speeds of the scanners, slowest first: a model runs at each up
+// to its fastest.
+constexpr int kLineSpeeds[] = {4800, 9600, 19200, 38400, 57600};
+
+// Delays: the 785 family holds every code, the 250 family off and "+2".
+constexpr CodeSet kEveryDelay = code_set({0, 1, 2, 3, 4, 5, 6, 7});
+constexpr CodeSet kDelaysOffAndPlus2 = code_set({0, 2});
+// Steps: 5 to 100 kHz and AUTO on every model; 6.25 kHz (code 8) and
+// 20 kHz (code 9) on some.
+constexpr CodeSet kCommonSteps = code_set({0, 1, 2, 3, 4, 5, 6, 7});
+
+constexpr ModelRow kModelRows[] = {
+    {Model::BC250D, "BC250D", false, kDelaysOffAndPlus2, kCommonSteps, 19200},
+    {Model::BC296D, "BC296D", false, kDelaysOffAndPlus2, kCommonSteps | code_set({8}), 57600},
+    {Model::BC785D, "BC785D", true, kEveryDelay, kCommonSteps, 19200},
+    {Model::BC796D, "BC796D", true, kEveryDelay, kCommonSteps | code_set({8}), 57600},
+    {Model::UBC3300, "UBC3300", false, kDelaysOffAndPlus2, kCommonSteps | code_set({8, 9}), 19200},
+};
+
+constexpr bool rows_in_model_order() {
+    for (std::size_t i = 0; i < std::size(kModelRows); ++i) {
+        if (static_cast<std::size_t>(kModelRows[i].model) != i) return false;
     }
-    return {};
+    return true;
+}
+static_assert(rows_in_model_order(), "one row per model, in the order of Model");
+
+bool in_set(CodeSet set, int code) {
+    return code >= 0 && code < 16 && (set & (1u << code)) != 0;
+}
+
+}  // namespace
+
+std::span<const ModelRow> model_rows() {
+    return kModelRows;
+}
+
+const ModelRow& model_row(Model model) {
+    return kModelRows[static_cast<std::size_t>(model)];
+}
+
+QString model_name(Model model) {
+    return QString::fromLatin1(model_row(model).name);
 }
 
 std::optional<Model> model_from_name(const QString& name) {
-    for (Model m : {Model::BC250D, Model::BC296D, Model::BC785D, Model::BC796D, Model::UBC3300})
-        if (name.compare(model_name(m), Qt::CaseInsensitive) == 0) return m;
+    for (const ModelRow& row : kModelRows)
+        if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0) return row.model;
     return std::nullopt;
 }
 
 bool in_785_family(Model model) {
-    return model == Model::BC785D || model == Model::BC796D;
+    return model_row(model).family_785;
 }
 
 bool holds_delay(Model model, int delay) {
-    if (delay < 0 || delay > 7) return false;
-    return in_785_family(model) || delay == 0 || delay == 2;
+    return in_set(model_row(model).delays, delay);
 }
 
 bool holds_step(Model model, int step) {
-    if (step >= 0 && step <= 7) return true;
-    if (step == 8)
-        return model == Model::BC296D || model == Model::BC796D || model == Model::UBC3300;
-    return step == 9 && model == Model::UBC3300;
+    return in_set(model_row(model).steps, step);
 }
 
 namespace {
@@ -106,8 +133,11 @@ bool mode_takes_tone(int mode) {
 }
 
 QList<int> model_speeds(Model model) {
-    if (model == Model::BC296D || model == Model::BC796D) return {4800, 9600, 19200, 38400, 57600};
-    return {4800, 9600, 19200};
+    QList<int> speeds;
+    for (const int baud : kLineSpeeds) {
+        if (baud <= model_row(model).fastest_baud) speeds << baud;
+    }
+    return speeds;
 }
 
 bool runs_at(Model model, int baud) {

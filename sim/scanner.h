@@ -34,6 +34,11 @@
 //   the stations it hears, sim/panel.h) catches up in an `on_time` hook,
 //   which runs when the line tells the scanner the time of a command
 //   (`run_until`).
+// - What sets the models apart stands in one table, a row per model
+//   (`model_row`): its name, family, the delay and step codes it holds and
+//   the line speeds it runs at. Every path that differs by model asks the
+//   row (the family's key codes and menus through `family_785`); a model
+//   is added by adding its row.
 // - A model runs only at the line speeds of its kind (`model_speeds`).
 // - The line itself (speeds, byte times, fault switches) is the matter of
 //   sim/ptyserver.h.
@@ -43,20 +48,47 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <typeindex>
 
 namespace kyv::sim {
 
 enum class Model { BC250D, BC296D, BC785D, BC796D, UBC3300 };
 
+// A set of codes (delay or step codes) as bits: code k is bit k.
+using CodeSet = quint16;
+constexpr CodeSet code_set(std::initializer_list<int> codes) {
+    CodeSet set = 0;
+    for (const int code : codes) set = static_cast<CodeSet>(set | (1u << code));
+    return set;
+}
+
+// One model's facts.
+struct ModelRow {
+    Model model;
+    const char* name;  // as "SI" names it
+    // The BC785D and BC796D form the 785 family (their own key codes and
+    // menus); the BC250D, BC296D and UBC3300 the 250 family.
+    bool family_785;
+    // The delay codes (see `Channel::delay`) its memory holds.
+    CodeSet delays;
+    // The step codes (see `Channel::step`) its memory holds.
+    CodeSet steps;
+    // The fastest line speed it runs at (`model_speeds`).
+    int fastest_baud;
+};
+
+// The row of every model, in the order of `Model`, and the row of one.
+std::span<const ModelRow> model_rows();
+const ModelRow& model_row(Model model);
+
 QString model_name(Model model);
 std::optional<Model> model_from_name(const QString& name);
 
-// The BC785D and BC796D form the 785 family (their own key codes and
-// menus); the BC250D, BC296D and UBC3300 the 250 family.
 bool in_785_family(Model model);
 
 // What a model's memory holds, by its own rules: the delay codes (0..7,

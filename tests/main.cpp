@@ -10,11 +10,15 @@
 // and the process-wide state is put back before and after every test
 // (support/process_state.h): no test writes into the home folder of the user
 // who runs the suite, and none sees what another left.
+//
+// A command the program means to send without a row in the command table
+// fails the test that sent it (support/refused_commands.h).
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFileInfo>
 
 #include "support/process_state.h"
+#include "support/refused_commands.h"
 
 int main(int argc, char** argv) {
     // A test that needs a screen of a given size runs in a child process
@@ -27,6 +31,7 @@ int main(int argc, char** argv) {
     kyv::test::prepare_process_state(argc, argv);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    kyv::test::fail_on_refused_commands();
     ::testing::UnitTest::GetInstance()->listeners().Append(
         kyv::test::make_process_state_listener());
     return RUN_ALL_TESTS();

@@ -505,45 +505,71 @@ QAction* MemTab::toolbar_button(int toolbar, int number) const {
 // ================================================================= start-up
 
 bool MemTab::load() {
-    State& s = state();
+    reset_before_splash();
+    if (!run_splash()) return false;
+    place_bank_combos();
+    fill_data_tables();
+    start_empty_table();
+    restore_window_placement();
+    cmdialog2_flags_ = dlgflag::kHideReadOnly | dlgflag::kOverwritePrompt | dlgflag::kFileMustExist;
+    name_banks();
+    fill_delay_lists();
+    fill_step_lists();
+    follow_toolbar_setting();
+    fill_tone_and_code_lists();
+    prepare_grid();
+    load_bandplan();
+    // Settings and data files that could not be read: said once, here.
+    tell_refused_files();
+    finish_loading();
+    return true;
+}
 
-    // Before the splash.
+void MemTab::reset_before_splash() {
+    State& s = state();
     s.backup_hold = 0;
     s.font_found = 0;
-    {
-        const QStringList names = installed_font_names();
-        const QString lucida = screen_family(QStringLiteral("Lucida Console"));
-        const QString courier = screen_family(QStringLiteral("Courier New"));
-        for (const QString& n : names) {
-            if (n == lucida) s.font_found = 2;
-        }
-        for (const QString& n : names) {
-            if (n == courier) s.font_found = 1;
-        }
+    const QStringList names = installed_font_names();
+    const QString lucida = screen_family(QStringLiteral("Lucida Console"));
+    const QString courier = screen_family(QStringLiteral("Courier New"));
+    for (const QString& n : names) {
+        if (n == lucida) s.font_found = 2;
+    }
+    for (const QString& n : names) {
+        if (n == courier) s.font_found = 1;
     }
     s.model = ScannerModel();
     for (int b = 0; b <= 9; ++b) s.priority_channel[b] = static_cast<i16>(100 * b + 1);
     s.manager_mode = QStringLiteral("Memory Manager");
     s.loading = 1;
+}
 
-    {
-        Info info;
-        if (!info.load()) return false;
-        ui().show_modal(info);
-    }
+bool MemTab::run_splash() {
+    Info info;
+    if (!info.load()) return false;
+    ui().show_modal(info);
+    return true;
+}
 
-    // After the splash.
+void MemTab::place_bank_combos() {
     for (int b = 0; b < 10; ++b) {
         ListCombo* c = bankcombo[static_cast<std::size_t>(b)];
         c->resize(tw(3000), c->height());
         if (b > 0) c->move(bankcombo[0]->pos());
     }
+}
+
+void MemTab::fill_data_tables() {
     fill_bandplan1();
     fill_bandplan3_check();
     fill_bandplan3();
     fill_bandplan4();
     fill_bandplan5();
     load_defdata();
+}
+
+void MemTab::start_empty_table() {
+    State& s = state();
     memtabel->set_fixed_color(QColor(0, 255, 255));
     set_scanner_menu_caption(false);
     command2->setVisible(s.cfg.infob == 1);
@@ -565,73 +591,76 @@ bool MemTab::load() {
     memtabel->set_row_height(0, 500);
     memtabel->set_col_width(0, 250);
     s.datachanged = 0;
+}
 
-    if (s.cfg.window == 1) {
-        const WindowPlacement p = read_window_dat();
-        if (!p.exists) {
-            start_maximised_ = true;
-        } else {
-            start_maximised_ = false;
-            // Stored values are brought onto the screen as it is now.
-            const QRect free_area = screen()->availableGeometry();
-            const WindowRect r = place_on_screen(
-                p, {twips_of(x()), twips_of(y()), twips_of(width()), twips_of(height())},
-                {twips_of(free_area.x()), twips_of(free_area.y()), twips_of(free_area.width()),
-                 twips_of(free_area.height())});
-            move(tw(r.left), tw(r.top));
-            resize(tw(r.width), tw(r.height));
-            if (p.maximised) start_maximised_ = true;
-        }
+void MemTab::restore_window_placement() {
+    if (state().cfg.window != 1) return;
+    const WindowPlacement p = read_window_dat();
+    if (!p.exists) {
+        start_maximised_ = true;
+        return;
     }
+    start_maximised_ = false;
+    // Stored values are brought onto the screen as it is now.
+    const QRect free_area = screen()->availableGeometry();
+    const WindowRect r =
+        place_on_screen(p, {twips_of(x()), twips_of(y()), twips_of(width()), twips_of(height())},
+                        {twips_of(free_area.x()), twips_of(free_area.y()),
+                         twips_of(free_area.width()), twips_of(free_area.height())});
+    move(tw(r.left), tw(r.top));
+    resize(tw(r.width), tw(r.height));
+    if (p.maximised) start_maximised_ = true;
+}
 
-    cmdialog2_flags_ = dlgflag::kHideReadOnly | dlgflag::kOverwritePrompt | dlgflag::kFileMustExist;
-
+void MemTab::name_banks() {
+    State& s = state();
     for (int b = 0; b <= 9; ++b) s.bank_tags[b] = QStringLiteral("Bank: %1").arg(b + 1);
     s.bank_tags[10] = QStringLiteral("Dummy");
     s.bank_tags[11] = QStringLiteral("Search");
     if (s.cfg.remtags == 1) load_bank_tags();
     if (s.cfg.remtrunk == 1) load_trunk_types();
     set_bank_captions(DummyTab::TagAlone);
+}
 
-    fill_delay_lists();
-    fill_step_lists();
-
-    if (s.cfg.toolbar == 0) {
+void MemTab::follow_toolbar_setting() {
+    const i16 toolbar = state().cfg.toolbar;
+    if (toolbar == 0) {
         hide_toolbar();
-    } else if (s.cfg.toolbar == 1) {
+    } else if (toolbar == 1) {
         show_toolbar();
     }
+}
 
+void MemTab::fill_tone_and_code_lists() {
     fill_ctcss();
     fill_dcs();
     fill_tone_lists();
     fill_code_lists();
     add_tone_variants();
     add_code_variants();
+}
 
+void MemTab::prepare_grid() {
+    State& s = state();
     init_grid();
     set_family_columns();
     layout_grid();
     if (s.cfg.align < 0 || s.cfg.align > 2) s.cfg.align = 0;
     apply_alignment();
     memtabel->set_visible(true);
-
     for (auto& bank : s.memdata) {
         for (auto& slot : bank) {
             for (auto& field : slot) field.clear();
         }
     }
-
     restore_column_widths();
+}
 
-    load_bandplan();
-    // Settings and data files that could not be read: said once, here.
-    tell_refused_files();
-
+void MemTab::finish_loading() {
+    State& s = state();
     for (int r = 1; r <= 100; ++r) memtabel->set_text_matrix(r, 0, QString::number(r));
     memtabel->set_row(1);
     memtabel->set_col(1);
-
     s.loading = 0;
     // The empty table of the start counts as saved: leaving without a
     // change asks nothing.
@@ -639,7 +668,6 @@ bool MemTab::load() {
     command2->move(Text1->x() + Text1->width() + tw(500), command2->y());
     if (s.cfg.loadlast == 1) Timer4->set_enabled(true);
     if (s.cfg.vstart == 1) Timer6->set_enabled(true);
-    return true;
 }
 
 // ================================================================= layout

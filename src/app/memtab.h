@@ -208,6 +208,28 @@ class MemTab : public QMainWindow {
     void closeEvent(QCloseEvent* e) override;
 
   private:
+    // ---- the steps of `load`, in their order
+    // The state the splash finds: fonts, model, priority channels.
+    void reset_before_splash();
+    // The splash; false when the program must end.
+    bool run_splash();
+    void place_bank_combos();
+    // The band plans and the default data.
+    void fill_data_tables();
+    // The empty table of the start: list tags, undo, the grid's size.
+    void start_empty_table();
+    // The window's place from window.dat, when the settings keep it.
+    void restore_window_placement();
+    // The bank tags and trunk types, as kept or as they start.
+    void name_banks();
+    void follow_toolbar_setting();
+    void fill_tone_and_code_lists();
+    // The grid's columns, alignment and widths, its memory emptied.
+    void prepare_grid();
+    // The row numbers, the cursor, the start counted as saved, the timers
+    // the settings ask for.
+    void finish_loading();
+
     void build_menus();
     void build_toolbars();
     void build_edit_bar();

@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <functional>
+#include <array>
 
 #include "app/help.h"
 #include "memory/settingtable.h"
@@ -36,47 +36,33 @@ struct PageGroup {
     const char* tab;
     const char* title;
 };
-constexpr PageGroup kPages[6] = {
+constexpr std::array<PageGroup, 6> kPages{{
     {Page::General, "General", "General:"},
     {Page::Bandplan, "Bandplan", "Bandplan:"},
     {Page::Tags, "Tags", "Tags:"},
     {Page::Trunk, "Trunk", "Trunk:"},
     {Page::VirtualControl, "Virtual Control", "Virtual Control:"},
     {Page::Backup, "Backup", "Create Backup of MEM files:"},
-};
-
-// The dialog's own controls take places between the table's: the default
-// folder after the box of place 7 on General, its unused twin last there;
-// the trunk reset after the Trunk boxes; the backup minutes and folder after
-// the Backup box.
-constexpr int kDefaultFolderPlace = 8;
-constexpr int kSpareFolderPlace = 12;
-constexpr int kTrunkResetPlace = 3;
-constexpr int kBackupMinutesPlace = 2;
-constexpr int kBackupFolderPlace = 3;
+}};
 
 // The two upload boxes exclude each other; at Ok the automatic one wins.
 constexpr i16 Settings::*kAdvancedUpload = &Settings::khz9;
 constexpr i16 Settings::*kAutoAdvancedUpload = &Settings::auto_advanced_upload;
 
-// Something to put on a page at its place.
-struct Item {
-    int place;
-    std::function<void(QBoxLayout*)> add;
-};
-
-// A bordered label showing a folder, with its "..." button.
-QHBoxLayout* folder_row(QWidget* parent, const QString& caption, Label*& folder,
-                        QPushButton*& button) {
+// A bordered label showing a folder, with its "..." button, both named.
+QHBoxLayout* folder_row(QWidget* parent, const QString& caption, const char* folder_name,
+                        const char* button_name, Label*& folder, QPushButton*& button) {
     auto* row = new QHBoxLayout;
     if (!caption.isEmpty()) row->addWidget(new QLabel(caption, parent));
     folder = new Label({}, parent);
+    folder->setObjectName(QLatin1String(folder_name));
     folder->setFrameShape(QFrame::Panel);
     folder->setFrameShadow(QFrame::Sunken);
     folder->setMinimumWidth(twips_to_px(2400));
     mark_may_cut_text(*folder);  // a long path runs on past the edge
     row->addWidget(folder, 1);
     button = new QPushButton(QStringLiteral("..."), parent);
+    button->setObjectName(QLatin1String(button_name));
     button->setFixedWidth(twips_to_px(375));
     row->addWidget(button);
     return row;
@@ -90,169 +76,201 @@ Softset::Softset(QWidget* parent)
     setObjectName(QStringLiteral("softset"));
     setWindowTitle(QStringLiteral("Software Setup:"));
     setModal(true);
+    build_tab_strip();
+    for (std::size_t t = 0; t < kPages.size(); ++t) build_group(t);
+    find_named_controls();
+    build_smart_info();
+    build_buttons();
+    lay_out();
+    connect_controls();
+}
 
+// ---------------------------------------------------------------- building
+
+void Softset::build_tab_strip() {
     tabbed1 = new TabStrip(this);
     tabbed1->setObjectName(QStringLiteral("tabbed1"));
     tabbed1->setAccessibleName(QStringLiteral("Setup pages"));
     // All six tabs in one row, as wide as the dialog.
     tabbed1->setFont(design_font(QStringLiteral("MS Sans Serif"), 8.25));
     for (const PageGroup& p : kPages) tabbed1->add_tab(QString::fromLatin1(p.tab));
+}
 
-    // The control of a row of the settings table: a box, or for a row with
-    // entries a labelled list; one that is never shown exists all the same.
-    auto control_of = [this](const SettingRow& row, QWidget* group) -> Item {
-        const QString caption = QString::fromLatin1(row.caption);
-        const QString name = QString::fromLatin1(row.key);
-        const SettingRow* r = &row;
-        return {row.place, [this, r, group, caption, name](QBoxLayout* l) {
-                    const SettingRow& row = *r;
-                    Control c{r, nullptr, nullptr};
-                    if (row.choices.empty()) {
-                        c.box = new QCheckBox(caption, group);
-                        c.box->setObjectName(name);
-                        // A click, Space or assistive technology's Toggle alike.
-                        connect(c.box, &QCheckBox::toggled, this, [this, r] { box_toggled(*r); });
-                        l->addWidget(c.box);
-                        if (row.shown != Shown::Always) c.box->hide();
-                    } else {
-                        c.list = new ListCombo(group);
-                        c.list->setObjectName(name);
-                        auto* line = new QHBoxLayout;
-                        auto* label = new QLabel(caption, group);
-                        line->addWidget(label);
-                        line->addWidget(c.list, 1);
-                        l->addLayout(line);
-                        if (row.shown != Shown::Always) {
-                            label->hide();
-                            c.list->hide();
-                        }
-                    }
-                    controls_.push_back(c);
-                }};
+std::vector<Softset::Item> Softset::items_of(Page page) {
+    // The dialog's own controls take places between the table's: the
+    // default folder after the box of place 7 on General, its unused twin
+    // last there; the trunk reset after the Trunk boxes; the backup minutes
+    // and folder after the Backup box.
+    static constexpr struct {
+        Page page;
+        int place;
+        Own own;
+    } kOwnPlaces[] = {
+        {Page::General, 8, Own::DefaultFolder}, {Page::General, 12, Own::SpareFolder},
+        {Page::Trunk, 3, Own::TrunkReset},      {Page::Backup, 2, Own::BackupMinutes},
+        {Page::Backup, 3, Own::BackupFolder},
     };
-    // The items of `page`: its rows of the table and `own`, in the order of
-    // their places.
-    auto items_of = [&control_of](Page page, QWidget* group, std::vector<Item> own) {
-        for (const SettingRow& row : setting_rows()) {
-            if (row.page == page) own.push_back(control_of(row, group));
-        }
-        std::stable_sort(own.begin(), own.end(),
-                         [](const Item& a, const Item& b) { return a.place < b.place; });
-        return own;
-    };
-    auto folder_item = [](int place, QWidget* group, const QString& caption, Label*& folder,
-                          QPushButton*& button, bool shown) {
-        Label** label_at = &folder;
-        QPushButton** button_at = &button;
-        return Item{place, [group, caption, label_at, button_at, shown](QBoxLayout* l) {
-                        l->addLayout(folder_row(group, caption, *label_at, *button_at));
-                        if (!shown) {
-                            (*label_at)->hide();
-                            (*button_at)->hide();
-                        }
-                    }};
-    };
-    // A second folder label whose button has no action; never shown.
-    Label* spare = nullptr;
-    QPushButton* spare_button = nullptr;
+    std::vector<Item> items;
+    for (const auto& own : kOwnPlaces) {
+        if (own.page == page) items.push_back({own.place, nullptr, own.own});
+    }
+    for (const SettingRow& row : setting_rows()) {
+        if (row.page == page) items.push_back({row.place, &row, Own::None});
+    }
+    // Where a row shares the place of one of the dialog's own controls, the
+    // dialog's control comes first.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.place < b.place; });
+    return items;
+}
 
-    for (std::size_t t = 0; t < 6; ++t) {
-        const Page page = kPages[t].page;
-        auto* g = new QGroupBox(QString::fromLatin1(kPages[t].title), this);
-        g->setObjectName(QStringLiteral("Frame3d2(%1)").arg(t));
-        Frame3d2[t] = g;
-        auto* l = new QVBoxLayout(g);
-        std::vector<Item> own;
-        if (page == Page::General) {
-            own.push_back(folder_item(kDefaultFolderPlace, g, QStringLiteral("Default Directory:"),
-                                      Label6, Command3, true));
-            own.push_back(folder_item(kSpareFolderPlace, g, {}, spare, spare_button, false));
-        } else if (page == Page::Trunk) {
-            own.push_back({kTrunkResetPlace, [this, g](QBoxLayout* l) {
-                               Command6 = new QPushButton(QStringLiteral("Reset Trunk systems"), g);
-                               Command6->setObjectName(QStringLiteral("Command6"));
-                               connect(Command6, &QPushButton::clicked, this,
-                                       [this] { reset_trunk_click(); });
-                               auto* row = new QHBoxLayout;
-                               row->addWidget(Command6);
-                               row->addStretch(1);
-                               l->addLayout(row);
-                           }});
-        } else if (page == Page::Backup) {
-            own.push_back({kBackupMinutesPlace, [this, g](QBoxLayout* l) {
-                               auto* row = new QHBoxLayout;
-                               Label3 = new Label(QStringLiteral("1"), g);
-                               Label3->setObjectName(QStringLiteral("Label3"));
-                               Label3->setAlignment(Qt::AlignCenter);
-                               Label3->setAutoFillBackground(true);
-                               QPalette pal = Label3->palette();
-                               pal.setColor(QPalette::Window, Qt::black);
-                               pal.setColor(QPalette::WindowText, Qt::red);
-                               Label3->setPalette(pal);
-                               Label3->setFixedWidth(twips_to_px(600));
-                               HScroll1 = new QScrollBar(Qt::Horizontal, g);
-                               HScroll1->setObjectName(QStringLiteral("HScroll1"));
-                               HScroll1->setRange(1, 99);
-                               HScroll1->setValue(1);
-                               HScroll1->setFocusPolicy(Qt::StrongFocus);
-                               Label4 = new Label(QStringLiteral("Minute."), g);
-                               Label4->setObjectName(QStringLiteral("Label4"));
-                               row->addWidget(Label3);
-                               row->addWidget(HScroll1, 1);
-                               row->addWidget(Label4);
-                               l->addLayout(row);
-                           }});
-            own.push_back(folder_item(kBackupFolderPlace, g, {}, Label5, Command4, true));
+void Softset::build_group(std::size_t t) {
+    auto* g = new QGroupBox(QString::fromLatin1(kPages[t].title), this);
+    g->setObjectName(QStringLiteral("Frame3d2(%1)").arg(t));
+    Frame3d2[t] = g;
+    auto* l = new QVBoxLayout(g);
+    for (const Item& item : items_of(kPages[t].page)) add_item(item, g, l);
+    l->addStretch(1);
+    if (kPages[t].page == Page::VirtualControl) build_apco_group();
+}
+
+void Softset::build_apco_group() {
+    // The APCO 25 group below the Virtual Control group: two columns, each
+    // filled from the top.
+    Frame1 = new QGroupBox(QStringLiteral("Apco 25 - Encrypted Communication Auto Resume:"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* grid = new QGridLayout(Frame1);
+    int k = 0;
+    for (const Item& item : items_of(Page::Apco25)) {
+        auto* cell = new QVBoxLayout;
+        cell->setContentsMargins(0, 0, 0, 0);
+        add_item(item, Frame1, cell);
+        grid->addLayout(cell, k % 2, k / 2);
+        ++k;
+    }
+}
+
+void Softset::add_item(const Item& item, QWidget* group, QBoxLayout* l) {
+    if (item.row) {
+        add_row_control(*item.row, group, l);
+        return;
+    }
+    switch (item.own) {
+        case Own::DefaultFolder:
+            l->addLayout(folder_row(group, QStringLiteral("Default Directory:"), "Label6",
+                                    "Command3", Label6, Command3));
+            break;
+        case Own::SpareFolder: {
+            // A second folder label whose button has no action; never shown.
+            Label* spare = nullptr;
+            QPushButton* spare_button = nullptr;
+            l->addLayout(folder_row(group, {}, "Label7", "Command5", spare, spare_button));
+            spare->hide();
+            spare_button->hide();
+            break;
         }
-        for (const Item& item : items_of(page, g, std::move(own))) item.add(l);
-        l->addStretch(1);
-        // The APCO 25 group below the Virtual Control group: two columns,
-        // each filled from the top.
-        if (page == Page::VirtualControl) {
-            Frame1 = new QGroupBox(QStringLiteral("Apco 25 - Encrypted Communication Auto Resume:"),
-                                   this);
-            Frame1->setObjectName(QStringLiteral("Frame1"));
-            auto* grid = new QGridLayout(Frame1);
-            int k = 0;
-            for (const Item& item : items_of(Page::Apco25, Frame1, {})) {
-                auto* cell = new QVBoxLayout;
-                cell->setContentsMargins(0, 0, 0, 0);
-                item.add(cell);
-                grid->addLayout(cell, k % 2, k / 2);
-                ++k;
-            }
+        case Own::TrunkReset:
+            add_trunk_reset(group, l);
+            break;
+        case Own::BackupMinutes:
+            add_backup_minutes(group, l);
+            break;
+        case Own::BackupFolder:
+            l->addLayout(folder_row(group, {}, "Label5", "Command4", Label5, Command4));
+            break;
+        case Own::None:
+            break;
+    }
+}
+
+void Softset::add_row_control(const SettingRow& row, QWidget* group, QBoxLayout* l) {
+    // A box, or for a row with entries a labelled list; one that is never
+    // shown exists all the same.
+    const QString caption = QString::fromLatin1(row.caption);
+    const QString name = QString::fromLatin1(row.key);
+    const SettingRow* r = &row;
+    Control c{r, nullptr, nullptr};
+    if (row.choices.empty()) {
+        c.box = new QCheckBox(caption, group);
+        c.box->setObjectName(name);
+        // A click, Space or assistive technology's Toggle alike.
+        connect(c.box, &QCheckBox::toggled, this, [this, r] { box_toggled(*r); });
+        l->addWidget(c.box);
+        if (row.shown != Shown::Always) c.box->hide();
+    } else {
+        c.list = new ListCombo(group);
+        c.list->setObjectName(name);
+        auto* line = new QHBoxLayout;
+        auto* label = new QLabel(caption, group);
+        line->addWidget(label);
+        line->addWidget(c.list, 1);
+        l->addLayout(line);
+        if (row.shown != Shown::Always) {
+            label->hide();
+            c.list->hide();
         }
     }
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Command3->setObjectName(QStringLiteral("Command3"));
-    spare->setObjectName(QStringLiteral("Label7"));
-    spare_button->setObjectName(QStringLiteral("Command5"));
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Command4->setObjectName(QStringLiteral("Command4"));
+    controls_.push_back(c);
+}
+
+void Softset::add_trunk_reset(QWidget* group, QBoxLayout* l) {
+    Command6 = new QPushButton(QStringLiteral("Reset Trunk systems"), group);
+    Command6->setObjectName(QStringLiteral("Command6"));
+    connect(Command6, &QPushButton::clicked, this, [this] { reset_trunk_click(); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(Command6);
+    row->addStretch(1);
+    l->addLayout(row);
+}
+
+void Softset::add_backup_minutes(QWidget* group, QBoxLayout* l) {
+    auto* row = new QHBoxLayout;
+    Label3 = new Label(QStringLiteral("1"), group);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setAlignment(Qt::AlignCenter);
+    Label3->setAutoFillBackground(true);
+    QPalette pal = Label3->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::red);
+    Label3->setPalette(pal);
+    Label3->setFixedWidth(twips_to_px(600));
+    HScroll1 = new QScrollBar(Qt::Horizontal, group);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1->setRange(1, 99);
+    HScroll1->setValue(1);
+    HScroll1->setFocusPolicy(Qt::StrongFocus);
+    Label4 = new Label(QStringLiteral("Minute."), group);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    row->addWidget(Label3);
+    row->addWidget(HScroll1, 1);
+    row->addWidget(Label4);
+    l->addLayout(row);
+}
+
+void Softset::find_named_controls() {
     Check1 = box(&Settings::backena);
     Combo1 = list(&Settings::bandplan);
     Combo2 = list(&Settings::model);
     Combo3 = list(&Settings::align);
-    // The number follows the scroll bar, the unit follows the number.
-    connect(HScroll1, &QScrollBar::valueChanged, this,
-            [this](int v) { Label3->set_caption(QString::number(v)); });
-    Label3->on_change = [this] {
-        Label4->set_caption(val(Label3->caption()) == 1 ? QStringLiteral("Minute.")
-                                                        : QStringLiteral("Minutes."));
-    };
+}
 
+void Softset::build_smart_info() {
     // A group that nothing shows.
     auto* smart = new QGroupBox(QStringLiteral("Smart Info:"), this);
     smart->setObjectName(QStringLiteral("Frame3d1"));
     auto* smart_layout = new QVBoxLayout(smart);
     smart_layout->addWidget(new QLabel(QStringLiteral("This is Smart Info."), smart));
     smart->hide();
+}
 
+void Softset::build_buttons() {
     Command2 = new QPushButton(QStringLiteral("Cancel"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command1 = new QPushButton(QStringLiteral("Ok"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+}
 
+void Softset::lay_out() {
     // One page over the tab strip for each tab, holding its group (the
     // Virtual Control page also the APCO 25 group below it), and the buttons
     // below the strip. The pages keep room for their groups while hidden, so
@@ -261,19 +279,19 @@ Softset::Softset(QWidget* parent)
     const int margin = twips_to_px(120);
     main->setContentsMargins(margin, margin, margin, margin);
     main->addWidget(tabbed1, 1);
-    for (int t = 0; t < 6; ++t) {
+    for (std::size_t t = 0; t < kPages.size(); ++t) {
         auto* page = new QWidget(this);
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(margin, margin, margin, margin);
-        keep_room_when_hidden(Frame3d2[static_cast<std::size_t>(t)]);
-        l->addWidget(Frame3d2[static_cast<std::size_t>(t)], 3);
+        keep_room_when_hidden(Frame3d2[t]);
+        l->addWidget(Frame3d2[t], 3);
         if (kPages[t].page == Page::VirtualControl) {
             keep_room_when_hidden(Frame1);
             l->addWidget(Frame1, 2);
         }
         tabbed1->add_page(page);
         page->setVisible(t == 0);
-        pages_[static_cast<std::size_t>(t)] = page;
+        pages_[t] = page;
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -283,6 +301,16 @@ Softset::Softset(QWidget* parent)
     }
     main->addLayout(buttons);
     fit_designed_size(*this, kSoftsetWidthTwips, kSoftsetHeightTwips, QSize(0, kFrameHeightTwips));
+}
+
+void Softset::connect_controls() {
+    // The number follows the scroll bar, the unit follows the number.
+    connect(HScroll1, &QScrollBar::valueChanged, this,
+            [this](int v) { Label3->set_caption(QString::number(v)); });
+    Label3->on_change = [this] {
+        Label4->set_caption(val(Label3->caption()) == 1 ? QStringLiteral("Minute.")
+                                                        : QStringLiteral("Minutes."));
+    };
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
     set_cancel_button(this, Command2);
     connect(Command1, &QPushButton::clicked, this, [this] { ok_click(); });
@@ -290,6 +318,8 @@ Softset::Softset(QWidget* parent)
     connect(Command4, &QPushButton::clicked, this, [this] { pick_folder(Label5); });
     tabbed1->on_click = [this] { tab_click(); };
 }
+
+// ---------------------------------------------------------------- working
 
 Softset::~Softset() = default;
 
@@ -350,7 +380,8 @@ void Softset::tab_click() {
     Frame1->hide();
     const int t = tabbed1->tab();
     if (t >= 0 && t < 6) Frame3d2[static_cast<std::size_t>(t)]->show();
-    if (t >= 0 && t < 6 && kPages[t].page == Page::VirtualControl) Frame1->show();
+    if (t >= 0 && t < 6 && kPages[static_cast<std::size_t>(t)].page == Page::VirtualControl)
+        Frame1->show();
     for (int i = 0; i < 6; ++i) pages_[static_cast<std::size_t>(i)]->setVisible(i == t);
 }
 

@@ -16,8 +16,10 @@
 #include <array>
 #include <vector>
 
+#include "memory/settingtable.h"
 #include "memory/tables.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
@@ -28,7 +30,6 @@ namespace kyv {
 class Label;
 class ListCombo;
 class TabStrip;
-struct SettingRow;
 
 class Softset : public QDialog {
     Q_OBJECT
@@ -63,6 +64,37 @@ class Softset : public QDialog {
     QPushButton* Command6 = nullptr;  // "Reset Trunk systems"
 
   private:
+    // The dialog's own controls, which stand between the table's.
+    enum class Own { None, DefaultFolder, SpareFolder, TrunkReset, BackupMinutes, BackupFolder };
+    // Something to put on a page at its place: a row of the settings table,
+    // or (no row) one of the dialog's own controls.
+    struct Item {
+        int place;
+        const SettingRow* row;
+        Own own;
+    };
+    // The items of `page` in the order of their places.
+    static std::vector<Item> items_of(Page page);
+
+    // ---- the steps of building the dialog, in their order
+    void build_tab_strip();
+    // The group of tab `t` with its items (on the Virtual Control page also
+    // the APCO 25 group below it).
+    void build_group(std::size_t t);
+    void build_apco_group();
+    void add_item(const Item& item, QWidget* group, QBoxLayout* l);
+    // A row's box, or its labelled list, kept in `controls_`.
+    void add_row_control(const SettingRow& row, QWidget* group, QBoxLayout* l);
+    void add_trunk_reset(QWidget* group, QBoxLayout* l);
+    void add_backup_minutes(QWidget* group, QBoxLayout* l);
+    // The controls of the table's rows that have design names of their own.
+    void find_named_controls();
+    void build_smart_info();
+    void build_buttons();
+    // The pages over the tab strip, the buttons below it, the dialog's size.
+    void lay_out();
+    void connect_controls();
+
     // A control built from a row of the settings table.
     struct Control {
         const SettingRow* row;

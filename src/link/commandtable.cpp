@@ -1,6 +1,7 @@
 #include "link/commandtable.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <algorithm>
 #include <list>
@@ -12,6 +13,8 @@
 namespace kyv {
 
 namespace {
+
+Q_LOGGING_CATEGORY(commands_log, "kyv.commands")
 
 using R = ReplyLines;
 
@@ -128,6 +131,16 @@ CommandRow write_row(const QString& pattern, const ChannelField& f) {
             QStringLiteral("write a channel's ") + QLatin1String(f.caption)};
 }
 
+// The field whose write commands stand for its write step: the first the
+// step sends (the two record flags share their step and its commands).
+bool gives_step_commands(const ChannelField& f) {
+    if (f.write_step < 0) return false;
+    const auto first =
+        std::find_if(kChannelFields.begin(), kChannelFields.end(),
+                     [&](const ChannelField& g) { return g.write_step == f.write_step; });
+    return first->field == f.field;
+}
+
 // The read and write commands of one field of the channel-field table.
 void add_field_rows(const ChannelField& f, std::vector<CommandRow>& rows) {
     if (f.read_command) {
@@ -149,7 +162,7 @@ void add_field_rows(const ChannelField& f, std::vector<CommandRow>& rows) {
             rows.push_back({read, R::Head, marker, false, false, false, false, what});
         }
     }
-    if (f.write_step >= 0)
+    if (gives_step_commands(f))
         for (const QString& pattern : write_step_patterns(f.field))
             rows.push_back(write_row(pattern, f));
 }
@@ -160,19 +173,16 @@ struct Table {
     std::vector<int> patterns;
 };
 
+// The table, loaded at its first use from the rows as written. A pattern
+// written twice would leave one of its rows unread whatever the other says:
+// the program stops there, naming it, rather than run on a table that is
+// not the one written.
 const Table& table() {
     static const Table t = [] {
         Table t;
-        for (const RowText& r : kCommandRows) t.rows.push_back(row_of(r));
-        for (const ChannelField& f : kChannelFields) add_field_rows(f, t.rows);
-        // Two fields that share their commands (the two record flags) give
-        // them one row.
-        std::vector<CommandRow> unique;
-        for (CommandRow& r : t.rows)
-            if (std::none_of(unique.begin(), unique.end(),
-                             [&](const CommandRow& u) { return u.pattern == r.pattern; }))
-                unique.push_back(std::move(r));
-        t.rows = std::move(unique);
+        t.rows = written_command_rows();
+        if (const QString fault = command_table_fault(t.rows); !fault.isEmpty())
+            qFatal("The command table cannot load: %s", qPrintable(fault));
         for (int i = 0; i < static_cast<int>(t.rows.size()); ++i) {
             const QString& p = t.rows[static_cast<std::size_t>(i)].pattern;
             if (is_pattern(p))
@@ -183,6 +193,12 @@ const Table& table() {
         return t;
     }();
     return t;
+}
+
+// The handler of refused commands (`set_refused_command_handler`).
+RefusedCommandHandler& refused_command_handler() {
+    static RefusedCommandHandler handler = nullptr;
+    return handler;
 }
 
 // The rows of the live `ExtraCommandRows`, each with the object that added
@@ -309,6 +325,32 @@ QString example_of(QStringView pattern) {
     return c;
 }
 
+std::vector<CommandRow> written_command_rows() {
+    std::vector<CommandRow> rows;
+    for (const RowText& r : kCommandRows) rows.push_back(row_of(r));
+    for (const ChannelField& f : kChannelFields) add_field_rows(f, rows);
+    return rows;
+}
+
+QString command_table_fault(const std::vector<CommandRow>& rows) {
+    // Each pattern with the rows that write it, in the order of the rows.
+    QHash<QString, QStringList> writers;
+    QStringList order;
+    for (const CommandRow& r : rows) {
+        QStringList& w = writers[r.pattern];
+        if (w.isEmpty()) order << r.pattern;
+        w << u'"' + r.what + u'"';
+    }
+    QStringList faults;
+    for (const QString& pattern : order) {
+        const QStringList& w = writers[pattern];
+        if (w.size() > 1)
+            faults << QStringLiteral("the pattern \"%1\" is written %2 times (%3)")
+                          .arg(pattern, QString::number(w.size()), w.join(QStringLiteral(", ")));
+    }
+    return faults.join(QStringLiteral("; "));
+}
+
 const std::vector<CommandRow>& command_rows() {
     return table().rows;
 }
@@ -324,6 +366,22 @@ const CommandRow* command_row(const QString& command) {
     for (const AddedCommandRow& e : added_command_rows())
         if (fits_pattern(e.row.pattern, command)) return &e.row;
     return nullptr;
+}
+
+const CommandRow* row_to_send(const QString& command) {
+    const CommandRow* row = command_row(command);
+    if (!row) report_refused_command(command);
+    return row;
+}
+
+void report_refused_command(const QString& command) {
+    qCCritical(commands_log, "Not sent, for the command table has no row of it: \"%s\"",
+               qPrintable(command));
+    if (const RefusedCommandHandler handler = refused_command_handler()) handler(command);
+}
+
+RefusedCommandHandler set_refused_command_handler(RefusedCommandHandler handler) {
+    return std::exchange(refused_command_handler(), handler);
 }
 
 ExtraCommandRows::ExtraCommandRows(std::initializer_list<CommandRow> rows) {

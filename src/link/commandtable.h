@@ -26,6 +26,17 @@
 // marker, and its write commands (link/channelwrite.h
 // `write_step_patterns`), so a field added there brings its commands along.
 //
+// The table loads at its first use from the rows as written, and only when
+// no pattern stands in them twice (`command_table_fault`): otherwise the
+// program stops there and names the pattern, for one of the two rows would
+// never be read.
+//
+// A command no row takes is not sent. Every writer onto the wire takes its
+// row through `row_to_send`, which reports such a command: a line in the
+// program's diagnostics and a call of the handler of refused commands (the
+// test program's fails the test that sent it), so a command that lost its
+// row cannot pass unseen for one the scanner left unanswered.
+//
 // A test may add rows of its own for as long as it runs (`ExtraCommandRows`):
 // the lookup reads them after the table's, so a command of the test goes out
 // through the real conversation without a line in this table.
@@ -87,9 +98,35 @@ struct CommandRow {
 // table.
 const std::vector<CommandRow>& command_rows();
 
+// The rows as written, which the table loads from: those of `kCommandRows`,
+// then those of the channel-field table (the commands of a write step once,
+// from the first field the step sends).
+std::vector<CommandRow> written_command_rows();
+
+// What keeps `rows` from loading as the command table: each pattern that
+// stands in them more than once, with what its rows say they do; "" when
+// there is none.
+QString command_table_fault(const std::vector<CommandRow>& rows);
+
 // The row of `command`: the table's, or else an extra row's; nullptr for a
 // command neither knows.
 const CommandRow* command_row(const QString& command);
+
+// The row `command` goes out under, for a writer about to send it; nullptr
+// for a command no row takes, which is then reported
+// (`report_refused_command`) and must not be sent.
+const CommandRow* row_to_send(const QString& command);
+
+// A command the program meant to send has no row: a fault of the program.
+// Writes it to the program's diagnostics (a critical message of the
+// category "kyv.commands") and hands it to the handler of refused commands.
+void report_refused_command(const QString& command);
+
+// The handler of refused commands for the whole process (none at the
+// start); gives the one it replaces. The test program sets one that fails
+// the test which sent the command.
+using RefusedCommandHandler = void (*)(const QString& command);
+RefusedCommandHandler set_refused_command_handler(RefusedCommandHandler handler);
 
 // Rows added to the lookup while the object lives (a test's own command).
 // A row that fits a command some row already takes is not added (`added()`

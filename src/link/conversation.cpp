@@ -92,6 +92,12 @@ std::optional<ReplyForm> ReplyForm::of(const QString& command) {
     return ReplyForm(*row, command);
 }
 
+std::optional<ReplyForm> ReplyForm::to_send(const QString& command) {
+    const CommandRow* row = row_to_send(command);
+    if (!row) return std::nullopt;
+    return ReplyForm(*row, command);
+}
+
 bool ReplyForm::fits(int index, QStringView l) const {
     if (index < 0 || index >= lines()) return false;
     const QString& head = row_->head;
@@ -229,7 +235,7 @@ Exchange Conversation::ask(const QString& command, const StopTest& stop) {
 }
 
 Exchange Conversation::ask(const QString& command, const StopTest& stop, Resend resend) {
-    const auto form = ReplyForm::of(command);
+    const auto form = ReplyForm::to_send(command);
     if (!form) {
         Exchange ex;
         ex.end = Exchange::End::UnknownCommand;
@@ -499,7 +505,7 @@ bool Conversation::take_lines(const LineUse& use, const std::function<void()>& o
 }
 
 bool Conversation::tell(const QString& command) {
-    if (!command_row(command)) return false;
+    if (!row_to_send(command)) return false;
     return send_command(command) == 0 && port_.is_open();
 }
 
@@ -874,7 +880,7 @@ Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace
     std::vector<ReplyForm> forms;
     forms.reserve(static_cast<std::size_t>(queries.size()));
     for (qsizetype i = 0; i < queries.size(); ++i) {
-        const auto form = ReplyForm::of(queries[i]);
+        const auto form = ReplyForm::to_send(queries[i]);
         if (!form) {
             PollEnd end;
             end.end = end.exchange.end = Exchange::End::UnknownCommand;

@@ -12,7 +12,9 @@
 // whose reply nobody waits for (`tell`: the start burst, "VR", the wake-up,
 // Direct Tune, the serial setup's probes). The control panel, which waits
 // for no reply here, writes through link/protocol.h `send_panel_command`,
-// which passes the same gate.
+// which passes the same gate. A command without a row goes nowhere: the
+// gate reports it as refused (link/commandtable.h `row_to_send`), so no
+// caller can let it pass unseen.
 //
 // The exchange:
 // - What is waiting in the port before the command goes out answers earlier
@@ -113,6 +115,9 @@ class ReplyForm {
     // The form of the reply to `command`; no value for a command the command
     // table does not know.
     static std::optional<ReplyForm> of(const QString& command);
+    // The same, for a command about to be sent: a command the table does
+    // not know is reported as refused (link/commandtable.h `row_to_send`).
+    static std::optional<ReplyForm> to_send(const QString& command);
 
     int lines() const { return row_->reply == ReplyLines::Display ? 4 : 1; }
     bool fits(int index, QStringView line) const;
@@ -370,8 +375,9 @@ class Conversation {
     // Sends `command` without waiting for a reply: a start command, the
     // wake-up, Direct Tune's channel, the serial setup's probe. What it
     // answers is taken in later (`gather`, `take_input`) or dropped. A
-    // command the command table does not know is not sent (false), and a
-    // port that fails gives false as well.
+    // command the command table does not know is not sent: it is reported
+    // as refused (link/commandtable.h `row_to_send`), and gives false, as
+    // a port that fails does.
     bool tell(const QString& command);
     // Takes in what comes until `text` and what has come hold `lines` whole
     // lines, or until nothing more has come for the longest a reply is

@@ -73,7 +73,7 @@ void PortScript::failed(const Exchange& ex) {
 }
 
 std::optional<QString> PortScript::ask(const QString& command) {
-    const auto form = ReplyForm::of(command);
+    const auto form = ReplyForm::to_send(command);
     if (!form) {
         Exchange ex;
         ex.end = Exchange::End::UnknownCommand;

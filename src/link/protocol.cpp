@@ -127,7 +127,7 @@ int compute_pause_secs() {
 
 bool send_panel_command(SerialPort& port, const QString& command, PanelLineEnd end) {
     const QString text = scanner_text(command);
-    if (!command_row(text)) return false;
+    if (!row_to_send(text)) return false;
     const QString line_end = end == PanelLineEnd::Cr ? QStringLiteral("\r") : kCrLf;
     return port.output(text + line_end) == 0;
 }

@@ -7,7 +7,7 @@
 //   so that a CR or LF inside can never split the command in the scanner.
 //   Every command goes out through a conversation (link/conversation.h),
 //   or the control panel's writer (`send_panel_command`); both send only
-//   the commands of the command table.
+//   the commands of the command table, and report any other as refused.
 // - A reply ends in CR and may arrive in pieces; it is complete when the
 //   last character collected is CR (`SerialPort::read_until_cr`).
 // - After each command of a scripted sequence the sender pauses `key_delay()`
@@ -124,8 +124,8 @@ enum class PanelLineEnd { CrLf, Cr };
 // in a conversation (its timers collect the answers, and a lost poll is
 // replaced by the next), but it passes the same gate: only a command of the
 // command table (link/commandtable.h) goes out, made printable, with its
-// line end. A command without a row is not written (false); a port that
-// fails gives false as well.
+// line end. A command without a row is not written: it is reported as
+// refused (`row_to_send`) and gives false, as a port that fails does.
 bool send_panel_command(SerialPort& port, const QString& command,
                         PanelLineEnd end = PanelLineEnd::CrLf);
 

@@ -314,6 +314,140 @@ Proof marked_contents(const QByteArray& bytes, const SaveRecord& r) {
     return size == r.size ? Proof::Whole : Proof::CutShort;
 }
 
+// The text of the record file `name`, whole from its first line to its
+// last: Read, or what the file is instead (the reason in `why` where it
+// cannot be opened or read).
+RecordRead record_file_text(const QByteArray& name, QByteArray& text, QString* why) {
+    Fd fd(open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    struct stat st;
+    if (!fd.ok()) {
+        // No regular file (a link, gone): none of the program's. One that
+        // the system refuses to open may be one.
+        if (errno == ELOOP || errno == ENOENT || errno == ENOTDIR) return RecordRead::Foreign;
+        fail_with(why, reason(errno));
+        return RecordRead::Unreadable;
+    }
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return RecordRead::Foreign;
+    // Far more than any record holds: a file this large is none.
+    if (st.st_size > 4 * 1024 * 1024) return RecordRead::Foreign;
+    if (!read_all(fd.get(), text)) {
+        fail_with(why, reason(errno));
+        return RecordRead::Unreadable;
+    }
+    if (!text.startsWith(kMagic)) return RecordRead::Foreign;
+    if (!text.endsWith(QByteArray("\n") + kEnd)) return RecordRead::CutShort;
+    return RecordRead::Read;
+}
+
+// The chunks of `size` bytes, each with its mark in a record.
+qint64 chunks(qint64 size) {
+    return (size + kChunk - 1) / kChunk;
+}
+
+// What a record's lines gave of its parts: each part that must be there
+// once it stood in its form; the other names, the folder and the cut marks,
+// which may be missing, until one stands out of its form.
+struct RecordParts {
+    bool kind = false, file = false, id = false, size = false, marks = false, target = false,
+         before = false;
+    bool names = true, folder = true, cut = true;
+    // The cut marks as read: their marks come on lines of their own.
+    std::optional<CutMarks> cut_marks;
+
+    // Every part there and in its form, and a mark for every chunk.
+    bool whole(const SaveRecord& r) const {
+        return kind && file && id && size && marks && target && before && names && folder && cut &&
+               r.marks.size() == chunks(r.size) && (r.kind == SaveRecord::Kind::Temp || r.before);
+    }
+};
+
+// The marks of a record's line, in their order.
+QList<QByteArray> mark_list(const QByteArray& value) {
+    QList<QByteArray> out;
+    for (const QByteArray& m : value.split(' ')) {
+        if (!m.isEmpty()) out.append(m);
+    }
+    return out;
+}
+
+// The sizes and join of a "cut" line; `ok` whether both sizes are in their
+// form.
+CutMarks cut_line(const QByteArray& value, bool& ok) {
+    const QList<QByteArray> parts = value.split(' ');
+    bool ok_old = false, ok_new = false;
+    CutMarks c;
+    if (parts.size() == 3) {
+        c.old_size = parts[0].toLongLong(&ok_old);
+        c.new_size = parts[1].toLongLong(&ok_new);
+        if (parts[2] != "-") c.join = parts[2];
+    }
+    ok = ok_old && ok_new && c.old_size >= 0 && c.new_size >= 0;
+    return c;
+}
+
+// The line `key value` of a record into `r`, its part noted in `parts`. A
+// line of another key is passed over.
+void read_record_line(const QByteArray& key, const QByteArray& value, SaveRecord& r,
+                      RecordParts& parts) {
+    if (key == "kind") {
+        parts.kind = value == "temp" || value == "copy";
+        r.kind = value == "temp" ? SaveRecord::Kind::Temp : SaveRecord::Kind::Copy;
+    } else if (key == "file") {
+        r.file = unescaped(value);
+        parts.file = r.file.startsWith('/');
+    } else if (key == "id") {
+        const auto n = numbers(value, 3);
+        if ((parts.id = n.has_value())) {
+            r.id.device = (*n)[0];
+            r.id.inode = (*n)[1];
+            r.id.born = (*n)[2];
+        }
+    } else if (key == "size") {
+        const auto n = numbers(value, 1);
+        if ((parts.size = n.has_value() && (*n)[0] >= 0)) r.size = (*n)[0];
+    } else if (key == "marks") {
+        r.marks = mark_list(value);
+        parts.marks = true;
+    } else if (key == "target") {
+        r.target = unescaped(value);
+        parts.target = r.target.startsWith('/');
+    } else if (key == "name") {
+        r.names.append(unescaped(value));
+        parts.names = parts.names && r.names.last().startsWith('/');
+    } else if (key == "folder") {
+        const auto n = numbers(value, 3);
+        parts.folder = n.has_value();
+        if (parts.folder) r.folder = FileState{(*n)[0], (*n)[1], 0, 0, (*n)[2]};
+    } else if (key == "before") {
+        if (value == "none") {
+            parts.before = true;
+        } else if (const auto n = numbers(value, 5)) {
+            r.before = FileState{(*n)[0], (*n)[1], (*n)[2], (*n)[3], (*n)[4]};
+            parts.before = true;
+        }
+    } else if (key == "cut") {
+        parts.cut_marks = cut_line(value, parts.cut);
+    } else if (key == "cutold" && parts.cut_marks) {
+        parts.cut_marks->old_marks = mark_list(value);
+    } else if (key == "cutnew" && parts.cut_marks) {
+        parts.cut_marks->new_marks = mark_list(value);
+    } else if (key == "holds") {
+        r.saved_over = value == "saved";
+    } else if (key == "process") {
+        r.process = value;
+    }
+}
+
+// The cut marks read, judged now that every line is in: `r` takes them when
+// they hold a mark for every chunk of both sizes.
+void settle_cut_marks(SaveRecord& r, RecordParts& parts) {
+    if (!parts.cut_marks) return;
+    const CutMarks& c = *parts.cut_marks;
+    parts.cut = parts.cut && c.old_marks.size() == chunks(c.old_size) &&
+                c.new_marks.size() == chunks(c.new_size);
+    if (parts.cut) r.cut = parts.cut_marks;
+}
+
 }  // namespace
 
 std::optional<FileState> state_of(int fd) {
@@ -682,108 +816,17 @@ void forget_record(const QByteArray& name, RecordList* list) {
 }
 
 RecordRead read_record(const QByteArray& name, SaveRecord& r, QString* why) {
-    Fd fd(open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
     QByteArray text;
-    struct stat st;
-    if (!fd.ok()) {
-        // No regular file (a link, gone): none of the program's. One that
-        // the system refuses to open may be one.
-        if (errno == ELOOP || errno == ENOENT || errno == ENOTDIR) return RecordRead::Foreign;
-        fail_with(why, reason(errno));
-        return RecordRead::Unreadable;
-    }
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return RecordRead::Foreign;
-    // Far more than any record holds: a file this large is none.
-    if (st.st_size > 4 * 1024 * 1024) return RecordRead::Foreign;
-    if (!read_all(fd.get(), text)) {
-        fail_with(why, reason(errno));
-        return RecordRead::Unreadable;
-    }
-    if (!text.startsWith(kMagic)) return RecordRead::Foreign;
-    if (!text.endsWith(QByteArray("\n") + kEnd)) return RecordRead::CutShort;
-    bool kind = false, file = false, id = false, size = false, marks = false, target = false,
-         before = false, names = true, folder = true, cut = true;
+    if (const RecordRead found = record_file_text(name, text, why); found != RecordRead::Read)
+        return found;
     r = SaveRecord();
-    std::optional<CutMarks> cut_marks_read;
-    const auto mark_list = [](const QByteArray& value) {
-        QList<QByteArray> out;
-        for (const QByteArray& m : value.split(' ')) {
-            if (!m.isEmpty()) out.append(m);
-        }
-        return out;
-    };
+    RecordParts parts;
     for (const QByteArray& line : text.split('\n')) {
         const qsizetype blank = line.indexOf(' ');
-        if (blank < 0) continue;
-        const QByteArray key = line.first(blank), value = line.sliced(blank + 1);
-        if (key == "kind") {
-            kind = value == "temp" || value == "copy";
-            r.kind = value == "temp" ? SaveRecord::Kind::Temp : SaveRecord::Kind::Copy;
-        } else if (key == "file") {
-            r.file = unescaped(value);
-            file = r.file.startsWith('/');
-        } else if (key == "id") {
-            const auto n = numbers(value, 3);
-            if ((id = n.has_value())) {
-                r.id.device = (*n)[0];
-                r.id.inode = (*n)[1];
-                r.id.born = (*n)[2];
-            }
-        } else if (key == "size") {
-            const auto n = numbers(value, 1);
-            if ((size = n.has_value() && (*n)[0] >= 0)) r.size = (*n)[0];
-        } else if (key == "marks") {
-            r.marks = mark_list(value);
-            marks = true;
-        } else if (key == "target") {
-            r.target = unescaped(value);
-            target = r.target.startsWith('/');
-        } else if (key == "name") {
-            r.names.append(unescaped(value));
-            names = names && r.names.last().startsWith('/');
-        } else if (key == "folder") {
-            const auto n = numbers(value, 3);
-            folder = n.has_value();
-            if (folder) r.folder = FileState{(*n)[0], (*n)[1], 0, 0, (*n)[2]};
-        } else if (key == "before") {
-            if (value == "none") {
-                before = true;
-            } else if (const auto n = numbers(value, 5)) {
-                r.before = FileState{(*n)[0], (*n)[1], (*n)[2], (*n)[3], (*n)[4]};
-                before = true;
-            }
-        } else if (key == "cut") {
-            const QList<QByteArray> parts = value.split(' ');
-            bool ok_old = false, ok_new = false;
-            CutMarks c;
-            if (parts.size() == 3) {
-                c.old_size = parts[0].toLongLong(&ok_old);
-                c.new_size = parts[1].toLongLong(&ok_new);
-                if (parts[2] != "-") c.join = parts[2];
-            }
-            cut = ok_old && ok_new && c.old_size >= 0 && c.new_size >= 0;
-            cut_marks_read = c;
-        } else if (key == "cutold" && cut_marks_read) {
-            cut_marks_read->old_marks = mark_list(value);
-        } else if (key == "cutnew" && cut_marks_read) {
-            cut_marks_read->new_marks = mark_list(value);
-        } else if (key == "holds") {
-            r.saved_over = value == "saved";
-        } else if (key == "process") {
-            r.process = value;
-        }
+        if (blank >= 0) read_record_line(line.first(blank), line.sliced(blank + 1), r, parts);
     }
-    const auto chunks = [](qint64 size) { return (size + kChunk - 1) / kChunk; };
-    if (cut_marks_read) {
-        cut = cut && cut_marks_read->old_marks.size() == chunks(cut_marks_read->old_size) &&
-              cut_marks_read->new_marks.size() == chunks(cut_marks_read->new_size);
-        if (cut) r.cut = cut_marks_read;
-    }
-    // Every part there and in its form, and a mark for every chunk.
-    const bool whole = kind && file && id && size && marks && target && before && names &&
-                       folder && cut && r.marks.size() == chunks(r.size) &&
-                       (r.kind == SaveRecord::Kind::Temp || r.before);
-    if (whole) return RecordRead::Read;
+    settle_cut_marks(r, parts);
+    if (parts.whole(r)) return RecordRead::Read;
     fail_with(why, QStringLiteral("It is damaged: a part of it is missing or not in its form."));
     return RecordRead::Damaged;
 }

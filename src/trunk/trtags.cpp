@@ -113,9 +113,38 @@ QToolButton* TrTags::tool_button(const char* name, const QString& tip, const QSt
 void TrTags::build() {
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
+    build_toolbar(main);
+    build_entry_boxes(main);
+    connect_entry_boxes();
+    build_bank_grid(main);
+    build_legend(main);
+    build_buttons(main);
+    build_popup();
+    add_undo_action();
+    connect_grid();
+}
 
-    // Toolbar, left to right.
+void TrTags::build_toolbar(QVBoxLayout* main) {
+    // Left to right.
     auto* bar = new QHBoxLayout;
+    add_line_tools(bar);
+    add_sort_tools(bar);
+    Command10 = tool_button("Command10", QStringLiteral("Undo last Sort Operation"),
+                            QStringLiteral("undo"));
+    Command10->setEnabled(false);
+    connect(Command10, &QToolButton::clicked, this, [this] { as_change([this] { undo_sort(); }); });
+    bar->addWidget(Command10);
+    Command3 =
+        tool_button("Command3", QStringLiteral("Edit ScanList Tags"), QStringLiteral("bank_tags"));
+    Command3->setText(QStringLiteral("Edit ScanList Tags"));
+    Command3->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(Command3, &QToolButton::clicked, this, [this] { edit_list_tags(); });
+    bar->addWidget(Command3);
+    bar->addStretch(1);
+    main->addLayout(bar);
+}
+
+void TrTags::add_line_tools(QHBoxLayout* bar) {
     struct Tool {
         const char* name;
         const char* tip;
@@ -147,6 +176,9 @@ void TrTags::build() {
         }
         bar->addWidget(b);
     }
+}
+
+void TrTags::add_sort_tools(QHBoxLayout* bar) {
     // Two buttons share each tip (their pictures tell the order): their
     // names tell it too.
     const struct {
@@ -172,21 +204,9 @@ void TrTags::build() {
                 [this, how = t.how] { as_change([this, how] { sort_lines(how); }); });
         bar->addWidget(b);
     }
-    Command10 = tool_button("Command10", QStringLiteral("Undo last Sort Operation"),
-                            QStringLiteral("undo"));
-    Command10->setEnabled(false);
-    connect(Command10, &QToolButton::clicked, this, [this] { as_change([this] { undo_sort(); }); });
-    bar->addWidget(Command10);
-    Command3 =
-        tool_button("Command3", QStringLiteral("Edit ScanList Tags"), QStringLiteral("bank_tags"));
-    Command3->setText(QStringLiteral("Edit ScanList Tags"));
-    Command3->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(Command3, &QToolButton::clicked, this, [this] { edit_list_tags(); });
-    bar->addWidget(Command3);
-    bar->addStretch(1);
-    main->addLayout(bar);
+}
 
-    // Entry boxes.
+void TrTags::build_entry_boxes(QVBoxLayout* main) {
     auto* entry = new QHBoxLayout;
     entry->addWidget(new QLabel(QStringLiteral("ID:"), this));
     Text4 = new TextBox(this);
@@ -217,6 +237,9 @@ void TrTags::build() {
     }
     entry->addStretch(1);
     main->addLayout(entry);
+}
+
+void TrTags::connect_entry_boxes() {
     Text4->on_change = [this] { Label2->setText(QString::number(Text4->text().size())); };
     Text5->on_change = [this] {
         Label6->setText(QString::number(Text5->text().size()));
@@ -233,7 +256,9 @@ void TrTags::build() {
         // Ctrl+Z is the window's: the boxes leave it to the window.
         box->installEventFilter(this);
     }
+}
 
+void TrTags::build_bank_grid(QVBoxLayout* main) {
     // Bank tabs over the grid.
     SSTab1 = new TabStrip(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -249,8 +274,9 @@ void TrTags::build() {
     grid1->setAccessibleName(windowTitle());
     grid1->setMinimumSize(560, 360);
     main->addWidget(grid1);
+}
 
-    // Legend.
+void TrTags::build_legend(QVBoxLayout* main) {
     auto* legend = new QHBoxLayout;
     legend->addWidget(new QLabel(QStringLiteral("Trunk:"), this));
     Label4 = new QLabel(this);
@@ -266,7 +292,9 @@ void TrTags::build() {
     Label5_2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     legend->addWidget(Label5_2, 1);
     main->addLayout(legend);
+}
 
+void TrTags::build_buttons(QVBoxLayout* main) {
     status_line = new StatusLine(this);
     status_line->setObjectName(QStringLiteral("StatusLine"));
     main->addWidget(status_line);
@@ -288,7 +316,9 @@ void TrTags::build() {
     connect(Command11, &QPushButton::clicked, this, [this] { cancel_clicked(); });
     set_cancel_button(this, Command11);
     connect(Command4, &QPushButton::clicked, this, [this] { ok_clicked(); });
+}
 
+void TrTags::build_popup() {
     pop1 = new QMenu(QStringLiteral("Popup"), this);
     pop1->setObjectName(QStringLiteral("pop1"));
     pop1->addAction(QStringLiteral("Cut"), this, [this] { as_change([this] { cut_to_clipboard(); }); })
@@ -302,7 +332,9 @@ void TrTags::build() {
     pop1->addAction(QStringLiteral("Delete\tDel"), this,
                     [this] { as_change([this] { delete_selection(); }); })
         ->setObjectName(QStringLiteral("delb"));
+}
 
+void TrTags::add_undo_action() {
     // Ctrl+Z takes back the window's last change wherever the focus is in
     // it.
     auto* undo = new QAction(QStringLiteral("Undo"), this);
@@ -311,7 +343,9 @@ void TrTags::build() {
     undo->setShortcutContext(Qt::WindowShortcut);
     connect(undo, &QAction::triggered, this, [this] { undo_clicked(); });
     addAction(undo);
+}
 
+void TrTags::connect_grid() {
     SSTab1->on_click = [this] { tab_clicked(); };
     grid1->on_key_press = [this](int& key) { grid_key_press(key); };
     // Tab moves between the columns; Ctrl+Tab leaves the grid for the

@@ -62,6 +62,9 @@
 #include "trunk/idrules.h"
 #include "widgets/controls.h"
 
+class QHBoxLayout;
+class QVBoxLayout;
+
 namespace kyv {
 
 class FlexGrid;
@@ -140,7 +143,26 @@ class TrTags : public FormDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The window's controls, built in these steps top to bottom.
     void build();
+    void build_toolbar(QVBoxLayout* main);
+    // The buttons of the line commands and the clipboard.
+    void add_line_tools(QHBoxLayout* bar);
+    void add_sort_tools(QHBoxLayout* bar);
+    // The "ID:" and "Tag:" boxes with their lengths, the marks' check boxes.
+    void build_entry_boxes(QVBoxLayout* main);
+    // What the boxes take, refuse and show as they change.
+    void connect_entry_boxes();
+    // The bank tabs over the grid of IDs.
+    void build_bank_grid(QVBoxLayout* main);
+    // The trunk system and ID notation of the bank shown.
+    void build_legend(QVBoxLayout* main);
+    // The status line and the buttons below it.
+    void build_buttons(QVBoxLayout* main);
+    // The grid's pop-up menu.
+    void build_popup();
+    void add_undo_action();
+    void connect_grid();
     QToolButton* tool_button(const char* name, const QString& tip, const QString& icon);
     void tab_clicked();
     void update_legend();

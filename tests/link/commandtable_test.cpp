@@ -4,6 +4,8 @@
 #include "link/commandtable.h"
 
 #include <QStringList>
+#include <QtGlobal>
+#include <vector>
 
 #include "link/channelwrite.h"
 #include "link/conversation.h"
@@ -11,6 +13,7 @@
 #include "memory/channelfields.h"
 #include "memory/scannermodel.h"
 #include "support/fixture.h"
+#include "support/refused_commands.h"
 
 namespace kyv {
 namespace {
@@ -69,12 +72,18 @@ TEST(CommandPatterns, OverlapIsFoundWhereSomeCommandFitsBoth) {
 
 // Every row takes the commands of its pattern, whatever stands around it in
 // the table: no pattern is written twice, and no two pattern rows fit one
-// command, so the order of the rows decides nothing.
+// command, so the order of the rows decides nothing. The pairs are those of
+// the rows as written, so a row that the table would not load stands out.
 TEST(CommandTable, EveryRowTakesItsOwnCommandsAndNoOther) {
-    const auto& rows = command_rows();
+    const std::vector<CommandRow> rows = written_command_rows();
     ASSERT_FALSE(rows.empty());
+    // A pattern written twice would stop the table at its first use below.
+    ASSERT_EQ(command_table_fault(rows), QString());
+    // The table holds every row as written, in order.
+    ASSERT_EQ(command_rows().size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const CommandRow& row = rows[i];
+        const CommandRow& row = command_rows()[i];
+        ASSERT_EQ(row.pattern, rows[i].pattern);
         SCOPED_TRACE(row.pattern.toStdString());
         EXPECT_FALSE(row.what.isEmpty());
         const QString example = example_of(row.pattern);
@@ -104,6 +113,72 @@ TEST(CommandTable, EveryRowTakesItsOwnCommandsAndNoOther) {
     // CR LF alone is the wake-up.
     ASSERT_TRUE(command_row(QString()));
     EXPECT_EQ(command_row(QString())->reply, ReplyLines::AnyLine);
+}
+
+// A pattern that stands twice in the rows keeps them from loading as the
+// table: each such pattern is named with what its rows say they do, however
+// far apart they stand and however alike the rows are. Patterns that merely
+// overlap are the table test's business, not the load's.
+TEST(CommandTable, APatternWrittenTwiceKeepsTheTableFromLoading) {
+    const auto row = [](const char* pattern, const char* what) {
+        return CommandRow{.pattern = QLatin1String(pattern),
+                          .reply = ReplyLines::Ack,
+                          .head = QString(),
+                          .what = QLatin1String(what)};
+    };
+    const struct {
+        const char* what;
+        std::vector<CommandRow> rows;
+        const char* fault;
+    } cases[] = {
+        {"no rows", {}, ""},
+        {"each pattern once", {row("SQ", "a"), row("SQ +", "b"), row("", "c")}, ""},
+        {"overlapping patterns load", {row("ST *", "a"), row("ST 5K", "b")}, ""},
+        {"a command twice, apart",
+         {row("SQ", "read the squelch"), row("MD", "b"), row("SQ", "read it again")},
+         "the pattern \"SQ\" is written 2 times (\"read the squelch\", \"read it again\")"},
+        {"a pattern twice, the rows alike",
+         {row("PC @#", "x"), row("PC @#", "x")},
+         "the pattern \"PC @#\" is written 2 times (\"x\", \"x\")"},
+        {"the empty command three times, and another twice",
+         {row("", "a"), row("VR", "v"), row("", "b"), row("VR", "w"), row("", "c")},
+         "the pattern \"\" is written 3 times (\"a\", \"b\", \"c\"); "
+         "the pattern \"VR\" is written 2 times (\"v\", \"w\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(command_table_fault(c.rows), QLatin1String(c.fault));
+    }
+}
+
+// The gate of every writer: a command with a row passes unreported; one
+// without is refused, written to the program's diagnostics and handed to
+// the handler of refused commands, once for each time it is tried.
+TEST(CommandGate, ACommandWithoutARowIsReportedAndLogged) {
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& at, const QString& text) {
+            if (QLatin1String(at.category) == QLatin1String("kyv.commands"))
+                logged << QString::number(type) + u' ' + text;
+        });
+    test::ExpectRefusedCommands refused;
+    EXPECT_EQ(row_to_send(QStringLiteral("RM")), command_row(QStringLiteral("RM")));
+    EXPECT_TRUE(row_to_send(QString()));
+    EXPECT_EQ(row_to_send(QStringLiteral("XYZ 1")), nullptr);
+    EXPECT_EQ(row_to_send(QStringLiteral("MD 1")), nullptr);
+    EXPECT_EQ(row_to_send(QStringLiteral("XYZ 1")), nullptr);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(refused.commands(), QStringList({QStringLiteral("XYZ 1"), QStringLiteral("MD 1"),
+                                               QStringLiteral("XYZ 1")}));
+    const QString critical = QString::number(QtCriticalMsg) + u' ';
+    EXPECT_EQ(logged,
+              QStringList({critical + QStringLiteral("Not sent, for the command table has no row "
+                                                     "of it: \"XYZ 1\""),
+                           critical + QStringLiteral("Not sent, for the command table has no row "
+                                                     "of it: \"MD 1\""),
+                           critical + QStringLiteral("Not sent, for the command table has no row "
+                                                     "of it: \"XYZ 1\"")}));
 }
 
 // A command that is a row's whole text takes that row even where a pattern

@@ -14,6 +14,7 @@
 #include "memory/tables.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
+#include "support/refused_commands.h"
 
 namespace kyv {
 namespace {
@@ -584,6 +585,7 @@ TEST_F(ConversationTest, StopAClosedPortAndAnUnknownCommand) {
     EXPECT_LT(clock().now() - start, 0.5);
     EXPECT_FALSE(exchange_failure(stopped));
     written.clear();
+    test::ExpectRefusedCommands refusals;
     const Exchange unknown = Conversation(port).ask(QStringLiteral("XYZ 1"));
     EXPECT_EQ(unknown.end, Exchange::End::UnknownCommand);
     EXPECT_TRUE(written.isEmpty());
@@ -600,6 +602,8 @@ TEST_F(ConversationTest, StopAClosedPortAndAnUnknownCommand) {
     EXPECT_EQ(poll.end, Exchange::End::UnknownCommand);
     EXPECT_EQ(poll.index, 1);
     EXPECT_TRUE(written.isEmpty());
+    // Both refusals were reported, as the program's faults they are.
+    EXPECT_EQ(refusals.commands(), QStringList({QStringLiteral("XYZ 1"), QStringLiteral("XYZ 1")}));
     port.close();
     const Exchange closed = Conversation(port).ask(QStringLiteral("RM"));
     EXPECT_EQ(closed.end, Exchange::End::PortClosed);

@@ -4,6 +4,7 @@
 #include "memory/tables.h"
 #include "platform/serialport.h"
 #include "support/fake_serial_port.h"
+#include "support/refused_commands.h"
 #include "support/sim_fixture.h"
 
 namespace kyv {
@@ -101,12 +102,16 @@ TEST_F(Pacing, CommandsEndInCrLfAndCarryNoLineEndsOfTheirOwn) {
     // its reply; a command whose line end inside would make it one is
     // refused too.
     port.written.clear();
+    test::ExpectRefusedCommands refused;
     EXPECT_FALSE(talk.tell(QStringLiteral("XYZ 1")));
     for (const PanelLineEnd end : {PanelLineEnd::CrLf, PanelLineEnd::Cr}) {
         EXPECT_FALSE(send_panel_command(port, QStringLiteral("XYZ 1"), end));
         EXPECT_FALSE(send_panel_command(port, QStringLiteral("KEY01\r"), end));
     }
     EXPECT_TRUE(port.written.isEmpty());
+    // Each refusal is reported, as the command would have gone out.
+    const QString xyz = QStringLiteral("XYZ 1"), key = QStringLiteral("KEY01 ");
+    EXPECT_EQ(refused.commands(), QStringList({xyz, xyz, key, xyz, key}));
 }
 
 // ---- identification

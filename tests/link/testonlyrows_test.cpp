@@ -24,6 +24,7 @@
 #include "sim/commands.h"
 #include "support/fixture.h"
 #include "support/process_state.h"
+#include "support/refused_commands.h"
 #include "support/sim_fixture.h"
 #include "trunklink/trunk_fixture.h"
 
@@ -63,6 +64,7 @@ TEST_F(TestOnlyCommand, GoesOutOnlyWhileItsRowIsThere) {
         };
 
         // Without its row the conversation refuses it, and nothing goes out.
+        test::ExpectRefusedCommands refusals;
         const Exchange refused = talk.ask(QStringLiteral("BL"));
         EXPECT_EQ(refused.end, Exchange::End::UnknownCommand);
         EXPECT_EQ(received(), 0);
@@ -83,6 +85,8 @@ TEST_F(TestOnlyCommand, GoesOutOnlyWhileItsRowIsThere) {
         EXPECT_EQ(command_row(QStringLiteral("BL")), nullptr);
         EXPECT_EQ(talk.ask(QStringLiteral("BL")).end, Exchange::End::UnknownCommand);
         EXPECT_EQ(received(), 1);
+        // Each refusal was reported, and only those.
+        EXPECT_EQ(refusals.commands(), QStringList({QStringLiteral("BL"), QStringLiteral("BL")}));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "panel/values.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
+#include "support/refused_commands.h"
 
 namespace kyv::panel {
 namespace {
@@ -127,15 +128,19 @@ TEST_F(PanelCommands, EveryCommandThePanelBuildsHasARow) {
 }
 
 // A command without a row is not written by the panel's writer, whatever
-// its line end: nothing reaches the line, and the writer says so.
+// its line end: nothing reaches the line, the writer says so, and the
+// refusal is reported.
 TEST_F(PanelCommands, APlantedCommandWithoutARowIsRefused) {
     test::FakeSerialPort port;
     port.open();
+    test::ExpectRefusedCommands refused;
     for (const PanelLineEnd end : {PanelLineEnd::CrLf, PanelLineEnd::Cr}) {
         EXPECT_FALSE(send_panel_command(port, QStringLiteral("ZZ 7"), end));
         EXPECT_FALSE(send_panel_command(port, QStringLiteral("KEY1"), end));
     }
     EXPECT_TRUE(port.written.isEmpty());
+    const QString zz = QStringLiteral("ZZ 7"), key = QStringLiteral("KEY1");
+    EXPECT_EQ(refused.commands(), QStringList({zz, key, zz, key}));
     EXPECT_TRUE(send_panel_command(port, QStringLiteral("KEY01")));
     EXPECT_EQ(port.written, QByteArray("KEY01\r\n"));
 }

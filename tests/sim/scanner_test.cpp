@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/commands.h"
+#include "sim/keypad.h"
 #include "sim/sim_ask.h"
 #include "support/qt_printers.h"
 
@@ -362,6 +363,37 @@ TEST(SimScanner, SpeedsOfEachModel) {
     EXPECT_FALSE(runs_at(Model::BC250D, 57600));
     EXPECT_TRUE(runs_at(Model::BC796D, 57600));
     EXPECT_EQ(speeds_text(Model::UBC3300), QStringLiteral("4800, 9600 or 19200"));
+}
+
+// Each model's row: the model found by its name in any case, "SI" giving
+// that name; the search-bank step menu showing exactly the steps the model
+// holds, finest first and AUTO last; the speeds from 4800 baud up to its
+// fastest.
+TEST(SimScanner, EachModelsRowReachesEveryPath) {
+    for (const ModelRow& row : model_rows()) {
+        const QString name = QString::fromLatin1(row.name);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(&model_row(row.model), &row);
+        EXPECT_EQ(model_name(row.model), name);
+        EXPECT_EQ(model_from_name(name.toLower()), row.model);
+        Scanner s(row.model);
+        EXPECT_EQ(ask(s, "SI"), "SI " + name.toLatin1());
+        EXPECT_EQ(s.family_785(), row.family_785);
+
+        const QList<QByteArray> labels = search_step_labels(s);
+        int held = 0;
+        for (int step = 0; step < 16; ++step) held += holds_step(row.model, step);
+        ASSERT_EQ(labels.size(), held);
+        EXPECT_EQ(labels.last(), "AUTO");
+        for (qsizetype i = 1; i + 1 < labels.size(); ++i) {
+            EXPECT_TRUE(labels[i].endsWith("KHz")) << labels[i].constData();
+            EXPECT_LT(labels[i - 1].chopped(3).toDouble(), labels[i].chopped(3).toDouble());
+        }
+
+        const QList<int> speeds = model_speeds(row.model);
+        EXPECT_EQ(speeds.first(), 4800);
+        EXPECT_EQ(speeds.last(), row.fastest_baud);
+    }
 }
 
 // The leave key of one family does not leave the other family's menu.

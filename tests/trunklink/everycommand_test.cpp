@@ -7,8 +7,10 @@
 // steps and tones), Delete Bank runs, and every keypad window of the keypad
 // table (keypad/keypadcommands.h `keypad_windows`) reads and sends, on both
 // families and the UBC3300; every command the scanner received, the
-// windows' openings (start burst, opening read) too, is looked up. What each
-// kind sent is checked against the commands its row lists.
+// windows' openings (start burst, opening read) too, is looked up, and a
+// command the gate refused for want of a row (it never reaches the scanner)
+// is named. What each kind sent is checked against the commands its row
+// lists.
 #include <QDialog>
 #include <QPushButton>
 #include <functional>
@@ -27,6 +29,7 @@
 #include "platform/textfile.h"
 #include "support/channels.h"
 #include "support/raw_send.h"
+#include "support/refused_commands.h"
 #include "tools/banktags.h"
 #include "trunk_fixture.h"
 
@@ -132,6 +135,8 @@ class EveryCommandTest : public test::TrunkSimTest {
 };
 
 TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
+    // What the gate refuses never reaches the scanner: it is collected here.
+    test::ExpectRefusedCommands refused;
     every_option();
     for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC796D, sim::Model::UBC3300}) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
@@ -231,6 +236,8 @@ TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
     }
     const QStringList unknown = commands_without_row(seen);
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u'|').toStdString();
+    EXPECT_TRUE(refused.commands().isEmpty())
+        << "refused for want of a row: " << refused.commands().join(u'|').toStdString();
     // The walk met every sort: the start burst and the opening read, the
     // channel writes and reads, the trunk and search commands, the keypad
     // windows' own.
@@ -243,18 +250,25 @@ TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
     }
 }
 
-// The walk's check finds a command sent past the conversation: one planted
-// on the window's port, which the command table does not know, is named.
+// The walk's checks find a command without a row: one the gate refused
+// is reported, and one planted past the gate on the window's port is named
+// among the commands the scanner received.
 TEST_F(EveryCommandTest, ACommandSentWithoutARowIsFound) {
     start(sim::Model::BC250D);
     window = std::make_unique<Kyvomm8>(TransferEngine::Mode::Read);
     open(*window);
     note();
     EXPECT_EQ(commands_without_row(seen), QStringList());
-    // The conversation itself refuses it.
-    EXPECT_FALSE(engine().conversation().tell(QStringLiteral("ZZ 7")));
-    // So does the control panel's writer.
-    EXPECT_FALSE(send_panel_command(engine().port(), QStringLiteral("ZZ 7"), PanelLineEnd::Cr));
+    {
+        // The conversation itself refuses it, and so does the control
+        // panel's writer; each refusal is reported, which fails a test that
+        // does not expect it.
+        test::ExpectRefusedCommands refused;
+        EXPECT_FALSE(engine().conversation().tell(QStringLiteral("ZZ 7")));
+        EXPECT_FALSE(send_panel_command(engine().port(), QStringLiteral("ZZ 8"), PanelLineEnd::Cr));
+        EXPECT_EQ(refused.commands(),
+                  QStringList({QStringLiteral("ZZ 7"), QStringLiteral("ZZ 8")}));
+    }
     run_for(0.5);
     note();
     EXPECT_EQ(commands_without_row(seen), QStringList());
