@@ -524,12 +524,12 @@ void require_memfile_round_trip(bool with_tag_lists) {
             auto& ch = e.memdata[b][slot];
             if (b <= 9 && slot >= 1) {
                 assign(ch[0], setup->channel_numbers[100 * b + slot]);
-                for (int f = 1; f <= 12; ++f) item(ch[f]);
-                if (ch[2] != s.memdata[b][slot][2]) tags_kept = false;
+                for (int f = fld::kFreq; f < kFieldCount; ++f) item(ch[f]);
+                if (ch[fld::kTag] != s.memdata[b][slot][fld::kTag]) tags_kept = false;
                 item(e.memcomment[b][slot]);
             } else {
                 for (auto& f : ch) f.clear();
-                ch[1] = QStringLiteral("0");
+                ch[fld::kFreq] = QStringLiteral("0");
                 e.memcomment[b][slot].clear();
             }
         }

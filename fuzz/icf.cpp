@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const bool made = in_range && val(was[fld::kFreq]) == 0 && val(now[fld::kFreq]) != 0;
             if (in_range && !now[fld::kFreq].isEmpty())
                 fuzz::require(now[fld::kFreq].size() == 9, "a frequency not in the table's form");
-            for (int f = 0; f <= 12; ++f) {
+            for (int f = 0; f < kFieldCount; ++f) {
                 const bool written = in_range && (made ? f >= fld::kFreq
                                                        : f == fld::kFreq || f == fld::kTag ||
                                                              f == fld::kMode || f == fld::kStep);

@@ -1,7 +1,7 @@
 // The check of one kind of import from another memory file, shared by the
 // targets `memimport` (frequencies) and `memimport_ids` (trunk IDs): reading
 // the file changes no table, a refused file says why, and applying an
-// accepted bank writes only fields 1..12 of channels 1..100 (frequencies:
+// accepted bank writes only the data fields of channels 1..100 (frequencies:
 // the file's bank as the table check leaves it, which a second check does
 // not change) or trunk slots 0..99 (trunk IDs) of its target, and every tag
 // it brings holds only what a memory file keeps in a tag.

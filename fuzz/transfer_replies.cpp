@@ -1,18 +1,19 @@
 // The readers of the scanner's replies during a channel transfer: the channel
-// read cycle ("MA", "RM", "DL", "BA C", "ST", "TA C", "CS"), the priority
+// read cycle (each reply of `kChannelReads`), the priority
 // channel query ("PC") and the bank-level polls ("TA B", "TB"). The input is
 // one reply as the port hands it over (one character per byte). Checks:
 //
-// - a reply changes only the fields of the kind awaited, and nothing when
-//   its marker is missing;
+// - a reply changes only the fields whose rows of the channel-field table
+//   say it carries them, and nothing when its marker is missing;
 // - no field takes a control character; a tag takes no double quote;
-// - what is stored is a value of its field: flags "0"/"1", codes within
-//   their tables, a tone of up to three digits and an "L";
+// - what is stored is a value of its field: a flag's, delay's, mode's or
+//   step's code of its table, a tone of up to three digits and an "L";
 // - a priority channel is a channel number 0..1000;
 // - bank tags and trunk types are at most 16 characters, tags never empty
 //   and without commas.
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -21,6 +22,7 @@
 #include "link/prioritywire.h"
 #include "link/protocol.h"
 #include "link/transferreplies.h"
+#include "support/channels.h"
 
 namespace {
 
@@ -37,44 +39,34 @@ bool clean(const QString& text, bool tag) {
     return true;
 }
 
-bool one_of(const QString& text, std::initializer_list<const char*> values) {
-    for (const char* v : values)
-        if (text == QLatin1String(v)) return true;
-    return false;
-}
-
-// The fields each awaited reply may write.
+// The fields each awaited reply may write: those whose rows of the
+// channel-field table it carries, a flag of the "MA" reply in the families
+// its markers name.
 bool may_write(int state, int field, int bc785d) {
-    switch (state) {
-        case 1:
-            return field == 1 || field == 3 || field == 4 || field == 9 || field == 10 ||
-                   (field == 6 && bc785d == 0);
-        case 2:
-            return field == 11;
-        case 3:
-            return field == 5;
-        case 4:
-            return field == 7;
-        case 5:
-            return field == 12;
-        case 6:
-            return field == 2;
-        case 7:
-            return field == 8;
-        default:
-            return false;
+    const kyv::ChannelField& row = kyv::channel_field(field);
+    if (state == 0 || static_cast<int>(row.read_state) != state) return false;
+    bool flags = false;
+    for (const kyv::ReplyMarker& m : row.ma_flags) {
+        if (!m.marker) continue;
+        flags = true;
+        if ((m.families & kyv::family_bit(static_cast<kyv::Family>(bc785d))) != 0) return true;
     }
+    return !flags;
 }
 
+// The marker that the reply awaited in `state` must hold (the frequency
+// reply's holds the channel instead); none for a state no read awaits.
 const char* marker(int state) {
-    static const char* const markers[] = {"", "", "RM ", "DL", "BA", "ST", "TA C ", "CS"};
-    return state >= 2 && state <= 7 ? markers[state] : nullptr;
+    if (state <= 1) return nullptr;
+    const kyv::ChannelField* f = kyv::read_field(static_cast<kyv::ChannelRead>(state));
+    return f ? f->reply_marker : nullptr;
 }
 
 void check_field(int field, const QString& value) {
-    if (!clean(value, field == 2)) fail("a control character or quote in a field");
-    switch (field) {
-        case 1: {
+    const kyv::ChannelField& row = kyv::channel_field(field);
+    if (!clean(value, field == kyv::fld::kTag)) fail("a control character or quote in a field");
+    switch (row.kind) {
+        case kyv::FieldKind::Frequency: {
             // Up to four digits, the point, up to four more.
             const qsizetype point = value.indexOf(u'.');
             if (value.size() > 9 || point < 0 || point > 4 ||
@@ -84,43 +76,26 @@ void check_field(int field, const QString& value) {
                 if (i != point && !(value[i] >= u'0' && value[i] <= u'9')) fail("frequency digits");
             break;
         }
-        case 3:
-        case 4:
-        case 6:
-        case 7:
-        case 9:
-        case 10:
-            if (!one_of(value, {"0", "1"})) fail("flag value");
-            break;
-        case 5:
-            if (!one_of(value, {"0", "1", "2", "3", "4", "5", "6", "7"})) fail("delay code");
-            break;
-        case 8: {
+        case kyv::FieldKind::PlDpl: {
             qsizetype n = 0;
             while (n < value.size() && value[n] >= u'0' && value[n] <= u'9') ++n;
             if (n > 3 || !(value.mid(n).isEmpty() || value.mid(n) == QLatin1String("L")))
                 fail("tone form");
             break;
         }
-        case 11:
-            if (!one_of(value, {"0", "1", "2", "3"})) fail("mode code");
-            break;
-        case 12:
-            if (!one_of(value, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}))
-                fail("step code");
+        case kyv::FieldKind::Tag:
+        case kyv::FieldKind::Comment:
             break;
         default:
+            // A flag, delay, mode or step: one of the field's codes.
+            if (!kyv::code_entry(field, value)) fail("a code outside its field's table");
             break;
     }
 }
 
 // Fields holding values that no reply gives, so that any change shows.
 const ChannelFields& marked_fields() {
-    static const ChannelFields fields = [] {
-        ChannelFields f;
-        for (int i = 0; i < 13; ++i) f[i] = QStringLiteral("m%1").arg(i);
-        return f;
-    }();
+    static const ChannelFields fields = kyv::test::marked_channel(QStringLiteral("m"));
     return fields;
 }
 
@@ -146,8 +121,8 @@ void check_channel_reply(const QString& reply, int state, int channel, int bc785
     const bool marker_missing =
         (m && !reply.contains(QLatin1String(m))) ||
         (state == 1 && !reply.contains(channel_marker(channel)));
-    bool changed[13] = {};
-    for (int i = 0; i < 13; ++i) {
+    std::array<bool, kyv::kFieldCount> changed{};
+    for (int i = 0; i < kyv::kFieldCount; ++i) {
         if (f[i] == before[i]) continue;
         changed[i] = true;
         if (marker_missing) fail("a reply without its marker changed a field");
@@ -155,7 +130,7 @@ void check_channel_reply(const QString& reply, int state, int channel, int bc785
         check_field(i, f[i]);
     }
     if (r.empty && (state != 1 || f[1] != QLatin1String("0000.0000"))) fail("empty channel");
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < kyv::kFieldCount; ++i)
         if (changed[i]) f[i] = before[i];
 }
 
@@ -168,7 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // (its marker holds the channel); the others are read once.
     for (int channel : {1, 42, 1000})
         for (int bc785d : {0, 1}) check_channel_reply(reply, 1, channel, bc785d);
-    for (int state : {0, 2, 3, 4, 5, 6, 7, 15, 88}) check_channel_reply(reply, state, 42, 0);
+    // Every other reply of the read, and states no read awaits.
+    for (const kyv::ChannelRead read : kyv::kChannelReads)
+        if (read != kyv::ChannelRead::Frequency)
+            check_channel_reply(reply, kyv::read_number(read), 42, 0);
+    for (int state : {0, 15, 88}) check_channel_reply(reply, state, 42, 0);
 
     for (int bank = 0; bank < 10; ++bank) {
         const auto p = kyv::parse_priority_reply(reply, bank);

@@ -45,7 +45,7 @@ bool edacs_sort_warning_due(int bank);
 // ---- lines (a range from `row` down to `row_sel`; one drawn upwards holds
 // no line)
 
-// Fields 1..12 of the lines become "" (field 0 and the comment stay).
+// The data fields of the lines become "" (field 0 and the comment stay).
 void clear_lines(int bank, int row, int row_sel);
 
 // The highest slot holding a frequency among those that inserting `count`
@@ -67,7 +67,7 @@ void remove_lines(int bank, int row, int row_sel);
 // Shows the progress bar while it works.
 void remove_empty_lines(int bank);
 
-// Puts the bank's undo copy (fields 1..12 and comments of slots
+// Puts the bank's undo copy (data fields and comments of slots
 // 1..`grid_rows`) back into the memory table.
 void restore_undo_copy(int bank);
 

@@ -14,7 +14,7 @@ namespace kyv {
 
 class FlexGrid;
 
-// The channels (fields 1..12) and comments of the bank shown, kept when it
+// The channels (their data fields) and comments of the bank shown, kept when it
 // is made; `mark_if_changed` compares them with the table.
 class ChannelWatch {
   public:

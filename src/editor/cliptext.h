@@ -36,7 +36,7 @@ QString paste_text(const QString& clipboard);
 inline constexpr const char* kChannelClipFormat = "application/x-kyv250-channel-fields";
 
 struct ChannelClip {
-    // Memory fields (1..12), the copied columns' first, in column order;
+    // Data fields of `memdata`, the copied columns' first, in column order;
     // whole lines also carry the fields that have no column.
     std::vector<int> fields;
     // Per copied line, the value of each field in `fields`.
@@ -46,7 +46,7 @@ struct ChannelClip {
 };
 QByteArray encode_channel_clip(const ChannelClip& clip);
 // No value for data that is not a whole clip of this format (a field
-// outside 1..12, a line of another length).
+// that is no data field, a line of another length).
 std::optional<ChannelClip> decode_channel_clip(const QByteArray& data);
 
 }  // namespace kyv

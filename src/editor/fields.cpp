@@ -25,54 +25,22 @@ int column_field(const FlexGrid& grid) {
 }
 
 int family_column(int code, Family family) {
-    if (code < 1 || code > fld::kStep) return 0;
+    // No row has a column for a code outside the table's.
     return column_of_field(family, field_of_code(family, code));
 }
 
 bool is_onoff_field(int c) {
-    return c == fld::kTrunk || c == fld::kRecord || c == fld::kBeep || c == fld::kLockout ||
-           c == fld::kAtten;
+    const ChannelField* row = field_code_row(c);
+    return row && row->kind == FieldKind::Flag;
 }
 
 QString column_help_text(int c) {
+    const ChannelField* row = field_code_row(c);
+    if (!row || !row->help) return {};
+    const QString help = QString::fromLatin1(row->help);
+    if (row->kind != FieldKind::Flag) return help;
     const QString toggle = QStringLiteral("Use double click or spacebar to toggle between Off/On");
-    switch (c) {
-        case fld::kFreq:
-            return QStringLiteral("Enter frequency. Use <ENTER> to jump to next channel.");
-        case fld::kTag:
-            return QStringLiteral(
-                "Enter tag. Maximum 16 characters are stored. Tip: you can also use special "
-                "characters like ? + { } [ ] _ | ");
-        case fld::kTrunk:
-            return toggle + QStringLiteral(". Set to ON when frequency is part of trunk system");
-        case fld::kDelay:
-            return QStringLiteral(
-                "Select from list or use double click/spacebar to scroll the list. Sets wait time "
-                "before scanner resumes");
-        case fld::kRecord:
-            return toggle +
-                   QStringLiteral(". This option will activate the record output of your scanner.");
-        case fld::kBeep:
-            return toggle + QStringLiteral(
-                                ". Beep alert will sound a beep when scanner stops at this "
-                                "channel");
-        case fld::kPlDpl:
-            return QStringLiteral(
-                "Select from list or use double click/spacebar to scroll up the list. TIP: Use "
-                "SHIFT_SPACEBAR for scroll down. Use + / - for fast scroll. Use L for lockout.");
-        case fld::kLockout:
-        case fld::kAtten:
-            return toggle;
-        case fld::kMode:
-            return QStringLiteral(
-                "Use double click/spacebar to change mode or select from list in top frame. "
-                "Shortcuts: W=WFM N=NFM A=AM F=FM");
-        case fld::kStep:
-            return QStringLiteral(
-                "Select from list or use double click/spacebar to scroll the list.");
-        default:
-            return {};
-    }
+    return help.isEmpty() ? toggle : toggle + QStringLiteral(". ") + help;
 }
 
 QString channel_number_text(int bank, int row) {

@@ -56,7 +56,7 @@ void follow_model(FlexGrid& grid);
 // is reported ("Create error, ...") and nothing changes.
 void commit_bank(FlexGrid& grid);
 
-// Writes one cell: field `code` (1..12, 13 the comment) of channel `row` of
+// Writes one cell: field `code` (a data field, or fld::kComment) of channel `row` of
 // the current bank into grid row `row`, column `column`. A value the grid's
 // model does not take gets the cell note "not available on the " and the
 // model's name.

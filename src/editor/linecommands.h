@@ -62,7 +62,7 @@ void tab_delete(FlexGrid& grid);
 // Clear Current Bank: always asks; blanks the grid, the bank's channels and
 // their comments (the search ranges stay), marks the data changed.
 void menucreate(FlexGrid& grid);
-// Clear Selected Lines: asks; fields 1..12 of the lines become "".
+// Clear Selected Lines: asks; the data fields of the lines become "".
 void memtab_delline(FlexGrid& grid);
 // Insert Empty Line: as many empty lines at the cursor as lines are
 // selected. Warns (Yes/No, critical icon, title "Warning") when a channel

@@ -17,7 +17,7 @@ QString channel_delay_text(const QString& code);
 // PL/DPL by the numeric value of the code: "None", a CTCSS tone, a DCS code,
 // or their "-" variants; empty for a value outside the tone tables.
 QString channel_tone_text(const QString& code);
-// The words for the value `value` of memory field `field` (1..12), by the
+// The words for the value `value` of data field `field`, by the
 // channel-field table: a flag, delay, mode or step code's text (empty for a
 // text that is no code), the tone text, or the frequency and tag as stored.
 QString channel_field_text(int field, const QString& value);

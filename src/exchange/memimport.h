@@ -44,7 +44,7 @@ MemImportRead read_mem_import(const QString& path, MemImportKind kind);
 // The tag of file bank `bank` (0..9) as the tag line gives it.
 QString mem_import_tag(const MemImage& image, int bank);
 
-// Fields 1..12 of channels 1..100 of file bank `source` (0..9) into bank
+// The data fields of channels 1..100 of file bank `source` (0..9) into bank
 // `target` (0..10): the target becomes an exact copy, empty channels
 // included; channel numbers, comments and every other table stay. The bank
 // is then checked as a save checks it (`check_channels`), so that what the

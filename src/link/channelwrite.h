@@ -1,6 +1,6 @@
 // The commands of the channel transfer, as pure functions without a port:
-// the "PM" channel write with its frequency field, the ten write steps of a
-// used channel, the trunk type change "TR", Delete Bank's command, the
+// the "PM" channel write with its frequency field, the write steps of a
+// used channel (`kWriteSteps`), the trunk type change "TR", Delete Bank's command, the
 // active-bank lists, the lines of the upload log and the range boxes of the
 // transfer window.
 //
@@ -120,13 +120,13 @@ bool replaced_on_send(int field, const QString& code, const ScannerModel& model)
 // channel-field table's `default_code`) in the case above.
 QString code_to_send(int field, const QString& code, const ScannerModel& model);
 
-// Write step `step` (0..9) of channel `channel` with the memory fields
-// `fields`, as the channel-field table gives them for the family of `model`:
-// 0 step, 1 the "PM" again, 2 lockout, 3 attenuator, 4 record (field 4 on
-// the BC785D family, field 6 on the BC250D family), 5 delay, 6 beep alert,
-// 7 tag, 8 mode, 9 PL/DPL. A code the model does not take goes as the
+// Write step `step` (0 .. kWriteSteps - 1) of channel `channel` with the
+// memory fields `fields`: the step of the field whose row in the
+// channel-field table has that `write_step` in the family of `model` (step 1
+// sends the "PM" again; the record step takes field 4 on the BC785D family,
+// field 6 on the BC250D family). A code the model does not take goes as the
 // field's default. No value when the field's code lies outside its table
-// (steps 0, 5, 8, 9 only).
+// (the coded fields: step, delay, mode, PL/DPL).
 std::optional<QString> write_step_command(int step, int channel, const ChannelFields& fields,
                                           const ScannerModel& model);
 

@@ -1,7 +1,7 @@
 // The readers of the scanner's replies during a transfer, as pure functions
-// without a port or a window: the channel read cycle ("MA", "RM", "DL",
-// "BA C", "ST", "TA C", "CS") and the
-// bank-level polls of the bank tags ("TA B") and trunk types ("TB").
+// without a port or a window: the channel read cycle (a reply for each
+// entry of `kChannelReads`, memory/channelfields.h) and the bank-level polls
+// of the bank tags ("TA B") and trunk types ("TB").
 //
 // Replies are outside input: every reader looks for its marker and a fixed
 // layout behind it and leaves a value as it was when the marker is missing.
@@ -21,7 +21,7 @@
 
 namespace kyv {
 
-// One channel of the memory table: fields 0..12.
+// One channel of the memory table: fields 0 .. kFieldCount - 1.
 using ChannelFields = std::array<QString, kFieldCount>;
 
 // Where channel `channel` lives in the memory table: bank 0..9 and slot

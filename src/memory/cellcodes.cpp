@@ -238,7 +238,8 @@ QStringList field_code_texts(int field) {
 }
 
 bool not_available(int field, int bank, int slot, const ScannerModel& model) {
-    if (field < fld::kTrunk || field > fld::kStep) return false;
+    // A field without codes holds none a model may lack.
+    if (field < 0 || field >= kFieldCount || channel_field(field).codes.empty()) return false;
     const auto& ch = state().memdata[bank][slot];
     if (val(ch[fld::kFreq]) == 0) return false;
     return model.lacks(field, ch[field]);
@@ -272,7 +273,7 @@ QString display_text(int code, int bank, int slot) {
     auto& ch = s.memdata[bank][slot];
     if (val(ch[fld::kFreq]) == 0) return {};
     if (code == fld::kComment) return s.memcomment[bank][slot];
-    if (code < fld::kFreq || code > fld::kStep) return {};
+    if (code < fld::kFreq || code >= kFieldCount) return {};
     // A PL/DPL code written with "L" is kept as its number from now on.
     if (code == fld::kPlDpl && val(ch[code]) != 0 && ch[code].contains(u'L'))
         ch[code] = plain_number(val(ch[code]) + 149);

@@ -68,7 +68,7 @@ QString storable_text(const QString& text);
 // ("A<81>B"); every other character as it stands.
 QString visible_text(const QString& text);
 
-// Whether a text put into a grid cell of memory field `field` (1..12) by a
+// Whether a text put into a grid cell of memory field `field` (a data field) by a
 // paste is one the cell can take, read as the grid's family `family` shows
 // it: the empty text; for the frequency a plain number
 // (`is_plain_frequency`); for the tag only storable characters, at most the
@@ -81,7 +81,7 @@ bool cell_takes_text(int field, const QString& text, Family family);
 // when it can.
 QString cell_refusal(int field, const QString& text, Family family);
 
-// What a grid cell of memory field `field` (1..12) holds when a fill of the
+// What a grid cell of memory field `field` (a data field) holds when a fill of the
 // selection writes `text` into it while the cursor stands in another column
 // (text typed into a block, a list's pick, a value key), read as the grid's
 // family `family` shows it: the text itself where the cell takes it
@@ -126,16 +126,16 @@ bool not_available(int field, int bank, int slot, const ScannerModel& model);
 QString not_available_text(const ScannerModel& model);
 
 // The text a grid cell shows for the value `value` of memory field `field`
-// (13 the comment) of a used channel: the frequency in its shown form, the
+// (fld::kComment: the comment) of a used channel: the frequency in its shown form, the
 // tag and comment as they are, the text of a code (a PL/DPL code written
 // with "L" standing for its number plus 149); empty for a code that is none
 // of the field's.
 QString value_text(int field, const QString& value);
 
-// The display text of field `code` (1..12, 13 the comment) of channel `slot`
-// of `bank`; empty for an empty channel. Codes show the same text in every
-// family. A PL/DPL code written with "L" is
-// rewritten in the memory table as its number plus 149 first.
+// The display text of field `code` (a field of `memdata`, or fld::kComment
+// for the comment) of channel `slot` of `bank`; empty for an empty channel.
+// Codes show the same text in every family. A PL/DPL code written with "L"
+// is rewritten in the memory table as its number plus 149 first.
 QString display_text(int code, int bank, int slot);
 
 // Which banks hold data: 22 characters, the bank digits, "10" and "D" at

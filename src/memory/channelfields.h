@@ -35,13 +35,16 @@ inline constexpr int kAtten = 10;
 inline constexpr int kMode = 11;
 inline constexpr int kStep = 12;
 // Not a field of `memdata`: the channel's comment (`memcomment`), which has
-// a field code of its own.
-inline constexpr int kComment = 13;
+// a field code of its own. It takes the number after the last field, and
+// that number is its field code (its row below).
+inline constexpr int kComment = kStep + 1;
 }  // namespace fld
 
-// The number of fields of a channel (0..12); the items a channel holds are
-// fields 1 .. kFieldCount - 1.
-inline constexpr int kFieldCount = 13;
+// The number of fields of a channel, the channel number (field 0)
+// included; the items a channel holds, its data fields, are fields
+// 1 .. kFieldCount - 1. The
+// comment's number follows the last field's, so it is that count.
+inline constexpr int kFieldCount = fld::kComment;
 
 // Sets of families, one bit each.
 using FamilySet = unsigned;
@@ -119,6 +122,10 @@ struct ChannelField {
     int write_step = -1;                    // the channel write step that sends it (-1: none)
     const char* on_command = nullptr;       // a flag's write step: the command for "1"
     const char* off_command = nullptr;      // ... and for anything else
+    // The help line the status bar shows in its grid column (none: no line).
+    // A flag's line is the toggle's text ("Use double click or spacebar to
+    // toggle between Off/On"), then this after ". " when it is given.
+    const char* help = nullptr;
 };
 
 namespace channelfields_detail {
@@ -150,13 +157,17 @@ inline constexpr CodeText kStepCodes[] = {
 
 inline constexpr ReplyMarker kNoMarker{nullptr, 0};
 
+// The Record column's help line: one column, one field in each family.
+inline constexpr const char* kRecordHelp =
+    "This option will activate the record output of your scanner.";
+
 }  // namespace channelfields_detail
 
 // The step codes in the order of the step lists: by size, "Auto" last.
 inline constexpr int kStepListOrder[] = {0, 8, 1, 2, 3, 9, 4, 5, 6, 7};
 
-// The table, by memory field (entry 0: the channel number, entry 13: the
-// comment). Each row names its values; a value a row leaves out is the
+// The table, by memory field (entry 0: the channel number, the last entry:
+// the comment). Each row names its values; a value a row leaves out is the
 // member's default (none, 0, -1 for the write step). The rows stand in the
 // order of their fields, which the assertion below holds them to, so a row
 // added or moved cannot shift a field's values onto another.
@@ -175,63 +186,75 @@ inline constexpr std::array<ChannelField, kFieldCount + 1> kChannelFields = [] {
          .width_sample = " Frequency     ", .kind = K::Frequency, .families = kBothFamilies,
          .column = {1, 1}, .csv_column = 3, .csv_heading = "Frequency", .print_column = 7,
          .print_heading = "Frequency", .read_state = R::Frequency, .read_command = "MA",
-         .read_names_channel = true, .reply_marker = " F", .write_step = 1},
+         .read_names_channel = true, .reply_marker = " F", .write_step = 1,
+         .help = "Enter frequency. Use <ENTER> to jump to next channel."},
         {.field = fld::kTag, .code = 2, .caption = "Tag", .width_sample = " CommentsWWWWWWWWWWW  ",
          .kind = K::Tag, .families = kBothFamilies, .column = {2, 2}, .csv_column = 4,
          .csv_heading = "Tag", .print_column = 21, .print_heading = "Tag", .read_state = R::Tag,
          .read_command = "TA C ", .read_names_channel = true, .reply_marker = "TA C ",
-         .write_step = 7},
+         .write_step = 7,
+         .help = "Enter tag. Maximum 16 characters are stored. Tip: you can also use special "
+                 "characters like ? + { } [ ] _ | "},
         {.field = fld::kTrunk, .code = 3, .caption = "Trunk", .width_sample = "  Trunk  ",
          .kind = K::Flag, .families = kBothFamilies, .column = {3, 3}, .codes = d::kFlagCodes,
          .default_code = "0", .csv_column = 5, .csv_heading = "Trunk", .print_column = 52,
-         .print_heading = "Trunk", .read_state = R::Frequency, .ma_flags = {T, N}},
+         .print_heading = "Trunk", .read_state = R::Frequency, .ma_flags = {T, N},
+         .help = "Set to ON when frequency is part of trunk system"},
         {.field = fld::kRecord785, .code = 6, .caption = "Record", .width_sample = "  Record  ",
          .kind = K::Flag, .families = kFamily785, .column = {0, 5}, .codes = d::kFlagCodes,
          .default_code = "0", .csv_column = 7, .csv_heading = "Record", .print_column = 70,
          .print_heading = "Record", .read_state = R::Frequency, .ma_flags = {D, R785},
-         .write_step = 4, .on_command = "ARN", .off_command = "ARF"},
+         .write_step = 4, .on_command = "ARN", .off_command = "ARF", .help = d::kRecordHelp},
         {.field = fld::kDelay, .code = 5, .caption = "Delay Time",
          .width_sample = "  Delay Time  ", .kind = K::Delay, .families = kBothFamilies,
          .column = {4, 4}, .codes = d::kDelayCodes, .default_code = "2", .csv_column = 6,
          .csv_heading = "Delay Time", .print_column = 60, .print_heading = "Delay",
-         .read_state = R::Delay, .read_command = "DL", .reply_marker = "DL", .write_step = 5},
+         .read_state = R::Delay, .read_command = "DL", .reply_marker = "DL", .write_step = 5,
+         .help = "Select from list or use double click/spacebar to scroll the list. Sets wait "
+                 "time before scanner resumes"},
         {.field = fld::kRecord, .code = 6, .caption = "Record", .width_sample = "  Record  ",
          .kind = K::Flag, .families = kFamily250, .column = {0, 0}, .codes = d::kFlagCodes,
          .default_code = "0", .csv_column = 7, .csv_heading = "Record", .print_column = 70,
          .print_heading = "Record", .read_state = R::Frequency, .ma_flags = {R250, none},
-         .write_step = 4, .on_command = "ARN", .off_command = "ARF"},
+         .write_step = 4, .on_command = "ARN", .off_command = "ARF", .help = d::kRecordHelp},
         {.field = fld::kBeep, .code = 7, .caption = "Beep Alert", .width_sample = "  Beep Alert  ",
          .kind = K::Flag, .families = kBothFamilies, .column = {5, 6}, .codes = d::kFlagCodes,
          .default_code = "0", .csv_column = 8, .csv_heading = "Beep Alert", .print_column = 79,
          .print_heading = "Beep", .read_state = R::Beep, .read_command = "BA C ",
          .read_names_channel = true, .reply_marker = "BA", .write_step = 6, .on_command = "BAN C ",
-         .off_command = "BAF C "},
+         .off_command = "BAF C ",
+         .help = "Beep alert will sound a beep when scanner stops at this channel"},
         {.field = fld::kPlDpl, .code = 8, .caption = "PL/DPL", .width_sample = "  PL/DPL  ",
          .kind = K::PlDpl, .families = kBothFamilies, .column = {6, 7}, .default_code = "0",
          .csv_column = 9, .csv_heading = "PL/DPL", .print_column = 88, .print_heading = "PL/DPL",
-         .read_state = R::Tone, .read_command = "CS", .reply_marker = "CS", .write_step = 9},
+         .read_state = R::Tone, .read_command = "CS", .reply_marker = "CS", .write_step = 9,
+         .help = "Select from list or use double click/spacebar to scroll up the list. TIP: Use "
+                 "SHIFT_SPACEBAR for scroll down. Use + / - for fast scroll. Use L for lockout."},
         {.field = fld::kLockout, .code = 9, .caption = "Lock Out", .width_sample = "  Lock Out  ",
          .kind = K::Flag, .families = kBothFamilies, .column = {7, 8}, .codes = d::kFlagCodes,
          .default_code = "0", .csv_column = 10, .csv_heading = "Lockout", .print_column = 97,
          .print_heading = "L.out", .read_state = R::Frequency, .ma_flags = {L, none},
-         .write_step = 2, .on_command = "LON", .off_command = "LOF"},
+         .write_step = 2, .on_command = "LON", .off_command = "LOF", .help = ""},
         {.field = fld::kAtten, .code = 10, .caption = "Attenuator",
          .width_sample = "  Attenuator  ", .kind = K::Flag, .families = kBothFamilies,
          .column = {8, 9}, .codes = d::kFlagCodes, .default_code = "0", .csv_column = 11,
          .csv_heading = "Attenuator", .print_column = 105, .print_heading = "ATT",
          .read_state = R::Frequency, .ma_flags = {A, none}, .write_step = 3, .on_command = "ATN",
-         .off_command = "ATF"},
+         .off_command = "ATF", .help = ""},
         {.field = fld::kMode, .code = 11, .caption = "Mode", .width_sample = "  ModeW  ",
          .kind = K::Mode, .families = kBothFamilies, .column = {9, 10}, .codes = d::kModeCodes,
          .default_code = "0", .csv_column = 12, .csv_heading = "Mode", .print_column = 111,
          .print_heading = "Mode", .read_state = R::Mode, .read_command = "RM",
-         .reply_marker = "RM ", .write_step = 8},
+         .reply_marker = "RM ", .write_step = 8,
+         .help = "Use double click/spacebar to change mode or select from list in top frame. "
+                 "Shortcuts: W=WFM N=NFM A=AM F=FM"},
         {.field = fld::kStep, .code = 12, .caption = "Step", .width_sample = "  StepW  ",
          .kind = K::Step, .families = kBothFamilies, .column = {10, 11}, .codes = d::kStepCodes,
          .default_code = "0", .csv_column = 13, .csv_heading = "Step", .print_column = 118,
          .print_heading = "Step", .read_state = R::Step, .read_command = "ST", .reply_marker = "ST",
-         .write_step = 0},
-        {.field = fld::kComment, .code = 13, .caption = "Comments",
+         .write_step = 0,
+         .help = "Select from list or use double click/spacebar to scroll the list."},
+        {.field = fld::kComment, .code = fld::kComment, .caption = "Comments",
          .width_sample = " Comments     WWWWW                                       ",
          .kind = K::Comment},
     }};
@@ -246,7 +269,7 @@ static_assert(
     }(),
     "the row of memory field f stands at place f of the channel-field table");
 
-// The entry of memory field `field` (0..13).
+// The entry of memory field `field` (0 .. fld::kComment).
 constexpr const ChannelField& channel_field(int field) {
     return kChannelFields[static_cast<std::size_t>(field)];
 }
@@ -266,7 +289,7 @@ constexpr int column_of_field(Family family, int field) {
     return channel_field(field).column[static_cast<std::size_t>(family)];
 }
 
-// The number of data columns of the grid in `family` (10 or 11).
+// The number of data columns of the grid in `family`: its last column.
 constexpr int column_count(Family family) {
     int n = 0;
     for (const ChannelField& f : kChannelFields)
@@ -275,8 +298,8 @@ constexpr int column_count(Family family) {
     return n;
 }
 
-// The memory field that the write step `step` (0..9) sends in `family`; no
-// value for another step.
+// The memory field that the write step `step` sends in `family`; no value
+// for a step no field of the family has.
 constexpr std::optional<int> write_step_field(Family family, int step) {
     for (const ChannelField& f : kChannelFields)
         if (f.write_step == step && step >= 0 && (f.families & family_bit(family)) != 0)
@@ -301,12 +324,21 @@ constexpr const ChannelField* read_field(ChannelRead read) {
     return nullptr;
 }
 
-// The memory field of the field code `code` (1..13) in `family`: the code
-// itself, except the "Record" column's code 6, which stands for the family's
-// record field.
+// The memory field of the field code `code` (1 .. fld::kComment) in
+// `family`: the code itself, except the "Record" column's code 6, which
+// stands for the family's record field.
 constexpr int field_of_code(Family family, int code) {
     if (code == fld::kRecord) return family == Family::BC785D ? fld::kRecord785 : fld::kRecord;
     return code;
+}
+
+// The first row whose grid column has the field code `code`; nullptr for a
+// code no row has. The Record column (code 6) has a row in each family,
+// which give it the same caption, kind and help line.
+constexpr const ChannelField* field_code_row(int code) {
+    for (const ChannelField& f : kChannelFields)
+        if (f.code == code) return &f;
+    return nullptr;
 }
 
 // The entry of a code of a coded field (`codes` of its table entry) by the

@@ -76,6 +76,9 @@ void read_record(TextReader& r, Target& target, int count, ReadCounters& n, int 
     expect_record_end(r);
 }
 
+static_assert(k780ChannelItems <= kFieldCount,
+              "a sibling file's channel record has a place in the channel table for each item");
+
 void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
     const bool collect_tags = cfg().easy_tags == 1;
     if (collect_tags) img.tags.reserve(500);
@@ -85,13 +88,13 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
         for (int slot = 1; slot <= 50; ++slot) {
             n.second = slot;
             auto& ch = img.memdata[b][slot];
-            for (int f = fld::kChanNo; f < kFieldCount; ++f) {
+            for (int f = fld::kChanNo; f < k780ChannelItems; ++f) {
                 n.third = f + 1;
                 ch[f] = r.read_item();
                 if (f == fld::kTag && collect_tags) img.tags.emplace_back(ch[f], b);
             }
             if (level == 7) {
-                n.third = 14;
+                n.third = k780ChannelItems + 1;
                 img.memcomment[b][slot] = r.read_item();
             }
             expect_record_end(r);

@@ -17,6 +17,13 @@ void open_780file_command();
 // then `open_spfile`.
 void openspecial_command();
 
+// The items of a channel record in a sibling product's memory file: the
+// channel number and its twelve fields, which stand in the order of this
+// program's fields 0 .. 12. The record is that product's: it has these items
+// whatever fields this program's channels have. At level 7 the channel's
+// comment follows them.
+inline constexpr int k780ChannelItems = 13;
+
 // Reads a sibling product's memory file. A file that is not one, or of no
 // known level, is refused with a message; a file that cannot be read to the
 // end of its level, or whose records do not end where they should, is

@@ -60,7 +60,7 @@ struct EasyFill {
     QString tag;
     bool tag_series = false;
     bool tone_auto = false;
-    // Which `memdata` fields are written (1..12) and the value each gets;
+    // Which `memdata` data fields are written and the value each gets;
     // the frequency and the tag come from the texts above, the PL/DPL value
     // is the first code.
     std::array<bool, kFieldCount> field{};

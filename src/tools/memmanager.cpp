@@ -29,13 +29,13 @@ QString channel_entry(int bank, int slot) {
     return number + QStringLiteral("Empty");
 }
 
-// Fields 1..12 of one channel.
+// The data fields of one channel.
 void copy_fields(const std::array<QString, kFieldCount>& from,
                  std::array<QString, kFieldCount>& to) {
     for (int f = fld::kFreq; f < kFieldCount; ++f) to[f] = from[f];
 }
 
-// Fields 1..12 of `from` copied onto `to`; then emptied in `from` (Move), or
+// The data fields of `from` copied onto `to`; then emptied in `from` (Move), or
 // `from` gets the former `to`, staged in `staging` (Swap).
 void act_on_fields(ManagerAction action, std::array<QString, kFieldCount>& from,
                    std::array<QString, kFieldCount>& to,

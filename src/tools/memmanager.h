@@ -36,7 +36,7 @@ struct ChannelPlace {
 // The channel that list entry `index` of `scope` stands for.
 ChannelPlace channel_of_entry(ChannelScope scope, int index);
 
-// Fields 1..12 of the source channel copied onto the target (Copy); then
+// The data fields of the source channel copied onto the target (Copy); then
 // emptied (Move); or the two exchanged through slot 101 of the target's bank,
 // which keeps the former target afterwards (Swap). Field 0, the comment and
 // the priority channel stay where they are.
@@ -44,7 +44,7 @@ void copy_channel(ManagerAction action, ChannelPlace source, ChannelPlace target
 
 // ---- banks (source and target 0..10, different)
 
-// Fields 1..12 of channels 1..100, and with `include_tag` the bank tag.
+// The data fields of channels 1..100, and with `include_tag` the bank tag.
 void copy_bank_frequencies(ManagerAction action, int source, int target, bool include_tag);
 // Trunk ID slots 0..110 with all five fields, and list tags 0..10.
 void copy_bank_trunk_ids(ManagerAction action, int source, int target);

@@ -12,6 +12,7 @@
 #include "memory/memfile.h"
 #include "memory/memimage.h"
 #include "memory/tables.h"
+#include "support/channels.h"
 #include "support/fake_serial_port.h"
 #include "widgets/flexgrid.h"
 
@@ -21,8 +22,7 @@ namespace {
 class CheckedGrid : public test::MainWindowTest {
   protected:
     // Grid row `row` shows channel `ch` of a used channel.
-    static void expect_row_shows(const FlexGrid& g, int row,
-                                 const std::array<QString, kFieldCount>& ch) {
+    static void expect_row_shows(const FlexGrid& g, int row, const test::Channel& ch) {
         for (int c = 1; c <= state().grid_cols; ++c) {
             const auto field = column_field_of(grid_family(), c);
             if (!field) continue;
@@ -31,7 +31,7 @@ class CheckedGrid : public test::MainWindowTest {
         }
     }
     // Channel `slot` of bank 1 as the memory file at `path` holds it.
-    static std::array<QString, kFieldCount> in_file(const QString& path, int slot) {
+    static test::Channel in_file(const QString& path, int slot) {
         auto img = MemImage::cleared();
         EXPECT_EQ(read_memfile_image(path, *img, MemfilePart::Whole).status,
                   MemfileRead::Status::Ok);
@@ -60,11 +60,12 @@ TEST_F(CheckedGrid, EveryCommandThatChecksTheTableShowsWhatItLeft) {
         FlexGrid& g = *w->memtabel;
         State& s = state();
         s.cfg.upload_bandplan_check = 0;  // Send runs no band-plan check
-        // Fields 1..12: a valid AM channel.
-        const char* const fields[] = {"0121.5000", "TOWER", "0", "0", "2", "0",
-                                      "0",         "0",     "0", "0", "2", "3"};
-        for (int f = fld::kFreq; f < kFieldCount; ++f)
-            s.memdata[0][33][f] = QLatin1String(fields[f - 1]);
+        // A valid AM channel.
+        test::put_data_fields(s.memdata[0][33], test::channel_of({{fld::kFreq, "0121.5000"},
+                                                                  {fld::kTag, "TOWER"},
+                                                                  {fld::kDelay, "2"},
+                                                                  {fld::kMode, "2"},
+                                                                  {fld::kStep, "3"}}));
         hooks().show_bank();
         const int pl = column_of_field(grid_family(), fld::kPlDpl);
         g.set_text_matrix(33, pl, QStringLiteral("100.0"));

@@ -28,6 +28,7 @@
 #include "memory/memimage.h"
 #include "memory/tables.h"
 #include "platform/textfile.h"
+#include "support/channels.h"
 #include "support/fake_serial_port.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ui.h"
@@ -91,8 +92,16 @@ class CodedCells : public test::EditorWindowTest, public ::testing::WithParamInt
     // Channels `first`..`last` of `bank`: used, every coded field a code.
     static void put_channels(int bank, int first, int last) {
         for (int slot = first; slot <= last; ++slot)
-            state().memdata[bank][slot] = {"",  "0146.5200", "CODED", "0", "1", "2", "1",
-                                           "0", "5",         "0",     "1", "3", "3"};
+            state().memdata[bank][slot] = test::channel_of({{fld::kChanNo, ""},
+                                                            {fld::kFreq, "0146.5200"},
+                                                            {fld::kTag, "CODED"},
+                                                            {fld::kRecord785, "1"},
+                                                            {fld::kDelay, "2"},
+                                                            {fld::kRecord, "1"},
+                                                            {fld::kPlDpl, "5"},
+                                                            {fld::kAtten, "1"},
+                                                            {fld::kMode, "3"},
+                                                            {fld::kStep, "3"}});
     }
     // The same channels with `text` in every coded field, as a memory file
     // made by hand leaves them.

@@ -29,6 +29,7 @@
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
 #include "memory/trunksettingfields.h"
+#include "support/channels.h"
 #include "support/scripted_ui.h"
 #include "tools/easy2.h"
 #include "tools/vervang.h"
@@ -40,17 +41,14 @@
 namespace kyv {
 namespace {
 
-using GateChannel = std::array<QString, kFieldCount>;
+using GateChannel = test::Channel;
 
 // A well-formed channel: used at 146.52 MHz, or empty.
 GateChannel gate_channel(bool used, int slot) {
-    GateChannel ch;
-    ch.fill(QStringLiteral("0"));
-    ch[fld::kChanNo].clear();
-    ch[fld::kFreq] = used ? QStringLiteral("0146.5200") : QStringLiteral("0000.0000");
-    ch[fld::kDelay] = QStringLiteral("2");
-    ch[fld::kTag] = QStringLiteral("CH%1").arg(slot);
-    return ch;
+    return test::channel_of({{fld::kChanNo, ""},
+                             {fld::kFreq, used ? "0146.5200" : "0000.0000"},
+                             {fld::kTag, QStringLiteral("CH%1").arg(slot)},
+                             {fld::kDelay, "2"}});
 }
 
 class CodedItems : public test::OpenFileTest {

@@ -754,7 +754,7 @@ TEST_F(Commands, ClosingAsTheDesktopDoesStoresEverything) {
 
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->web_catcher()->isVisible());
-    EXPECT_TRUE(read_program_file(QStringLiteral("lastused.sav")).startsWith("KYV250 MEM V1.02"));
+    EXPECT_TRUE(read_program_file(QStringLiteral("lastused.sav")).startsWith(kMemfileHeader));
     EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), open.toLatin1() + "\r\n");
     const QByteArray setup = read_program_file(QStringLiteral("setup.ini"));
     EXPECT_TRUE(setup.startsWith("[setup]\r\n"));
@@ -805,7 +805,7 @@ TEST_F(Commands, TheExitWritesReachAProgramFolderThatTakesNoNewFile) {
 
     for (const QString& name : kExitFiles)
         EXPECT_NE(read_program_file(name), QByteArray("old\r\n")) << name.toStdString();
-    EXPECT_TRUE(read_program_file(QStringLiteral("lastused.sav")).startsWith("KYV250 MEM V1.02"));
+    EXPECT_TRUE(read_program_file(QStringLiteral("lastused.sav")).startsWith(kMemfileHeader));
     EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), open.toLatin1() + "\r\n");
     EXPECT_TRUE(read_program_file(QStringLiteral("setup.ini")).contains("\r\ndelay1=150\r\n"));
     EXPECT_TRUE(read_program_file(QStringLiteral("names.dat")).contains("Fire\r\n"));

@@ -27,6 +27,7 @@
 #include "memory/tables.h"
 #include "panel/panelentry.h"
 #include "platform/settingsstore.h"
+#include "support/channels.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 
@@ -74,10 +75,20 @@ const QStringList kFamily1 = {"Freq. (MHz)", "Tag",        "Trunk",  "Delay Time
                               "Record",      "Beep Alert", "PL/DPL", "Lock Out",
                               "Attenuator",  "Mode",       "Step"};
 
-// Channel 1 of bank 1, fields 1..12; neighbouring columns hold different
-// texts, so a column shown or committed in its neighbour's place shows.
-const QStringList kChannel = {"0155.1250", "COUNTY FIRE", "1", "0", "2", "1",
-                              "1",         "150",         "0", "1", "3", "3"};
+// Channel 1 of bank 1; neighbouring columns hold different texts, so a
+// column shown or committed in its neighbour's place shows.
+const test::Channel kChannel = test::channel_of({{fld::kFreq, "0155.1250"},
+                                                 {fld::kTag, "COUNTY FIRE"},
+                                                 {fld::kTrunk, "1"},
+                                                 {fld::kRecord785, "0"},
+                                                 {fld::kDelay, "2"},
+                                                 {fld::kRecord, "1"},
+                                                 {fld::kBeep, "1"},
+                                                 {fld::kPlDpl, "150"},
+                                                 {fld::kLockout, "0"},
+                                                 {fld::kAtten, "1"},
+                                                 {fld::kMode, "3"},
+                                                 {fld::kStep, "3"}});
 
 // What each column shows of `kChannel`, what is typed into it, and where the
 // commit puts it (field and code).
@@ -130,7 +141,7 @@ class GridFamily : public test::TransferSimTest {
         ASSERT_TRUE(window);
         ASSERT_EQ(state().model, from.model);
         State& s = state();
-        for (int f = 1; f <= 12; ++f) s.memdata[0][1][f] = kChannel[f - 1];
+        test::put_data_fields(s.memdata[0][1], kChannel);
         hooks().show_bank();
         s.datachanged = 0;
     }
@@ -255,9 +266,9 @@ class GridFamily : public test::TransferSimTest {
             EXPECT_EQ(ch[col.field], QLatin1String(col.stored)) << col.caption;
         // The record flag of the other family keeps its code.
         if (m.model.family() == Family::BC785D) {
-            EXPECT_EQ(ch[fld::kRecord], kChannel[fld::kRecord - 1]);
+            EXPECT_EQ(ch[fld::kRecord], kChannel[fld::kRecord]);
         } else {
-            EXPECT_EQ(ch[fld::kRecord785], kChannel[fld::kRecord785 - 1]);
+            EXPECT_EQ(ch[fld::kRecord785], kChannel[fld::kRecord785]);
         }
     }
 
@@ -273,7 +284,7 @@ TEST_F(GridFamily, EveryRoadToEveryModel) {
             SCOPED_TRACE(std::string(from.name) + " to " + to.name + " by " + road_name(road));
             start(from);
             expect_grid_of(from);
-            for (int f = 1; f <= 12; ++f) state().memdata[0][1][f] = kChannel[f - 1];
+            test::put_data_fields(state().memdata[0][1], kChannel);
             hooks().show_bank();
             change(road, to);
             expect_grid_of(to);
@@ -313,7 +324,7 @@ class GridFamilyKeeps : public GridFamily {
     void start_with(const ModelPair& pair) {
         start(pair.from);
         State& s = state();
-        for (int f = 1; f < kFieldCount; ++f) s.memdata[0][2][f] = kChannel[f - 1];
+        test::put_data_fields(s.memdata[0][2], kChannel);
         s.memdata[0][2][fld::kFreq] = QStringLiteral("0460.1250");
         for (const KeptValue& v : pair.values) s.memdata[0][2][v.field] = QLatin1String(v.code);
         // The search-range mirror as reading a memory file leaves it.
@@ -693,8 +704,14 @@ TEST_F(GridFamilyKeeps, OwnClipsPasteIntoTheirFieldsOrNowhere) {
 // stored for that family, as at start-up; its file keeps them when the
 // program ends, instead of the default widths taking their place.
 TEST_F(GridFamily, TheFamilyMetShowsTheColumnWidthsStoredForIt) {
-    const std::vector<int> family0 = {1500, 2600, 700, 900, 1100, 1300, 800, 950, 720, 880};
-    const std::vector<int> family1 = {1700, 2300, 750, 850, 990, 1050, 1250, 830, 940, 760, 910};
+    // A width of its own for each column of the family, none a default one.
+    const auto stored = [](Family family, int first) {
+        std::vector<int> out;
+        for (int c = 1; c <= column_count(family); ++c) out.push_back(first + 70 * c);
+        return out;
+    };
+    const std::vector<int> family0 = stored(Family::BC250D, 1500);
+    const std::vector<int> family1 = stored(Family::BC785D, 1700);
     for (Road road : {Road::SerialSetup, Road::Read}) {
         SCOPED_TRACE(road_name(road));
         ASSERT_TRUE(write_column_widths(Family::BC250D, family0));
@@ -708,7 +725,7 @@ TEST_F(GridFamily, TheFamilyMetShowsTheColumnWidthsStoredForIt) {
         };
         EXPECT_EQ(widths(), family0);
         change(road, kModels[3]);  // BC796D
-        EXPECT_EQ(window->memtabel->cols(), 12);
+        EXPECT_EQ(window->memtabel->cols(), column_count(Family::BC785D) + 1);
         EXPECT_EQ(widths(), family1);
         window->save_column_widths();  // as the program's end does
         EXPECT_EQ(read_column_widths(Family::BC785D), family1);
@@ -735,7 +752,7 @@ TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
     window->Text1->setModified(true);                  // as typed
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(window->Text1, &enter);
-    EXPECT_EQ(g.cols(), 12);
+    EXPECT_EQ(g.cols(), column_count(Family::BC785D) + 1);
     EXPECT_EQ(g.text_matrix(3, 1), QStringLiteral("0121.5000"));
     EXPECT_EQ(g.text_matrix(3, 9), QStringLiteral("Off"));  // Attenuator, the default data
     EXPECT_EQ(g.text_matrix(3, 10), QStringLiteral("AM"));
@@ -749,7 +766,7 @@ TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
 
     // The next redraw shows the bank under the UBC3300's columns.
     hooks().show_bank();
-    EXPECT_EQ(g.cols(), 11);
+    EXPECT_EQ(g.cols(), column_count(Family::BC250D) + 1);
     EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("U&BC3300"));
     EXPECT_EQ(g.text_matrix(3, 9), QStringLiteral("AM"));
     EXPECT_EQ(g.text_matrix(3, 10), QStringLiteral("25.0"));
@@ -771,9 +788,9 @@ TEST_F(GridFamily, AToolThatMetTheOtherModelLeavesTheGridLaidOutForIt) {
     trigger("redit");
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(state().memdata[0][1][fld::kRecord785], QStringLiteral("1"));
-    EXPECT_EQ(state().memdata[0][1][fld::kBeep], kChannel[fld::kBeep - 1]);
+    EXPECT_EQ(state().memdata[0][1][fld::kBeep], kChannel[fld::kBeep]);
     EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("U&BC3300"));
-    ASSERT_EQ(g.cols(), 11);
+    ASSERT_EQ(g.cols(), column_count(Family::BC250D) + 1);
     EXPECT_EQ(g.text_matrix(0, 5), QStringLiteral("Beep Alert"));
     EXPECT_EQ(g.text_matrix(1, 5), QStringLiteral("On"));
     EXPECT_EQ(window->offsetcombo->count(), 3);

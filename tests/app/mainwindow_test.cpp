@@ -361,17 +361,20 @@ TEST_F(MainWindow, ColumnWidthsAreSavedForTheFamilyShown) {
     w->save_column_widths();
     const QStringList lines = QString::fromLatin1(read_program_file(QStringLiteral("tabw250.ini")))
                                   .split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 11);
+    // A line for each column of the family, then the end of the last.
+    ASSERT_EQ(lines.size(), column_count(Family::BC250D) + 1);
     EXPECT_EQ(lines[1], QStringLiteral(" 3333 "));
     EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("tabw785.ini"))));
     EXPECT_EQ(read_column_widths(Family::BC250D)[1], 3333);
 
-    // The family changes: the other file is written, with 11 widths.
+    // The family changes: the other file is written, a width for each of
+    // its columns.
     state().model = ScannerModel::BC785D;
     set_family_columns();
     w->layout_grid();
     w->save_column_widths();
-    EXPECT_EQ(read_column_widths(Family::BC785D).size(), 11u);
+    EXPECT_EQ(read_column_widths(Family::BC785D).size(),
+              static_cast<std::size_t>(column_count(Family::BC785D)));
     EXPECT_EQ(grid().text_matrix(0, 5), QStringLiteral("Record"));
     EXPECT_EQ(grid().col_width(5), state().column_width[6]);
 }

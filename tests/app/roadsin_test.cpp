@@ -33,6 +33,7 @@
 #include "memory/trunkidfields.h"
 #include "platform/clock.h"
 #include "platform/textfile.h"
+#include "support/channels.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ui.h"
 #include "tools/easy2.h"
@@ -202,15 +203,8 @@ TEST_F(TypedOn796, AnArrowKeyGivesTheBandsModeAndStep) {
 
 // ---------------------------------------------------------------- the other roads in
 
-using Channel = std::array<QString, kFieldCount>;
-
-Channel channel(const char* freq, const char* tag) {
-    Channel ch;
-    ch.fill(QStringLiteral("0"));
-    ch[fld::kChanNo].clear();
-    ch[fld::kFreq] = QLatin1String(freq);
-    ch[fld::kTag] = QLatin1String(tag);
-    return ch;
+test::Channel channel(const char* freq, const char* tag) {
+    return test::channel_of({{fld::kChanNo, ""}, {fld::kFreq, freq}, {fld::kTag, tag}});
 }
 
 class RoadsIn : public test::EditorWindowTest {

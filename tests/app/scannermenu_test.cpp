@@ -58,7 +58,7 @@ TEST_F(ScannerMenu, SerialSetupLaysTheGridOutForTheChosenFamily) {
     set_model(0, 0, 0);  // BC250D
     setup_ini("align=1\r\n");
     MemTab* w = start();
-    ASSERT_EQ(w->memtabel->cols(), 11);
+    ASSERT_EQ(w->memtabel->cols(), column_count(Family::BC250D) + 1);
     state().memdata[0][1][fld::kFreq] = QStringLiteral("0146.5200");
     state().memdata[0][1][fld::kRecord785] = QStringLiteral("1");
     hooks().show_bank();  // on screen, as if typed: the setup commits it first
@@ -72,7 +72,7 @@ TEST_F(ScannerMenu, SerialSetupLaysTheGridOutForTheChosenFamily) {
 
     EXPECT_EQ(state().model, ScannerModel::BC796D);
     EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("&BC796D"));
-    EXPECT_EQ(w->memtabel->cols(), 12);
+    EXPECT_EQ(w->memtabel->cols(), column_count(Family::BC785D) + 1);
     EXPECT_EQ(w->memtabel->text_matrix(0, 5), QStringLiteral("Record"));
     EXPECT_EQ(w->memtabel->text_matrix(1, 5), QStringLiteral("On"));  // redrawn from the table
     EXPECT_EQ(w->offsetcombo->count(), 9);

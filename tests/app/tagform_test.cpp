@@ -32,6 +32,7 @@
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
 #include "platform/textfile.h"
+#include "support/channels.h"
 #include "support/scripted_ui.h"
 #include "tools/banktags.h"
 #include "tools/vervang.h"
@@ -43,16 +44,9 @@
 namespace kyv {
 namespace {
 
-using Channel = std::array<QString, kFieldCount>;
-
-Channel tag_channel(const char* freq, const QString& tag) {
-    Channel ch;
-    ch.fill(QStringLiteral("0"));
-    ch[fld::kChanNo].clear();
-    ch[fld::kFreq] = QLatin1String(freq);
-    ch[fld::kDelay] = QStringLiteral("2");
-    ch[fld::kTag] = tag;
-    return ch;
+test::Channel tag_channel(const char* freq, const QString& tag) {
+    return test::channel_of(
+        {{fld::kChanNo, ""}, {fld::kFreq, freq}, {fld::kTag, tag}, {fld::kDelay, "2"}});
 }
 
 QByteArray tag_file_bytes(const QString& path) {
@@ -334,12 +328,8 @@ TEST_P(TagForm, OpenNamesWhatTheCheckOfASaveWouldChange) {
     save_names_nothing();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
-        // The 13 quoted items after the channel number.
-        const QString line = file_line(path, c.slot);
-        const QStringList items =
-            line.mid(line.indexOf(u'"') + 1).chopped(1).split(QStringLiteral("\",\""));
-        ASSERT_EQ(items.size(), 13) << line.toStdString();
-        EXPECT_EQ(items[c.field - 1], s.memdata[0][c.slot][c.field]);
+        EXPECT_EQ(file_line(path, c.slot),
+                  test::memfile_line(c.slot, s.memdata[0][c.slot], s.memcomment[0][c.slot]));
     }
     saved_file_opens_without_a_word();
 }

@@ -9,6 +9,7 @@
 
 #include "app/mainwindow_fixture.h"
 #include "link/kyvomm8.h"
+#include "support/channels.h"
 #include "support/fake_serial_port.h"
 #include "tools/editmenu.h"
 #include "trunk/idrules.h"
@@ -187,13 +188,9 @@ QByteArray sibling_file() {
         return out;
     };
     QByteArray f = "KYV780 MEM V1.04 - sibling file\r\n";
-    for (int b = 0; b <= 9; ++b) {
-        for (int c = 1; c <= 50; ++c) {
-            QStringList items{QStringLiteral("0000.0000"), QString()};
-            for (int k = 3; k <= 12; ++k) items << QStringLiteral("0");
-            f += QByteArray::number(50 * b + c) + quoted(items) + "\r\n";
-        }
-    }
+    const test::Channel empty = test::channel_of({{fld::kFreq, "0000.0000"}, {fld::kTag, ""}});
+    for (int b = 0; b <= 9; ++b)
+        for (int c = 1; c <= 50; ++c) f += test::file780_line(50 * b + c, empty);
     f += " \r\n";
     for (int k = 0; k <= 11; ++k) f += "#$BT" + QByteArray::number(k) + " \r\n";
     for (int k = 0; k <= 9; ++k)

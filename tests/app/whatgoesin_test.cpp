@@ -25,6 +25,7 @@
 #include "memory/memimage.h"
 #include "memory/tables.h"
 #include "platform/textfile.h"
+#include "support/channels.h"
 #include "support/fake_serial_port.h"
 #include "support/scripted_ui.h"
 #include "tools/vervang.h"
@@ -34,16 +35,9 @@
 namespace kyv {
 namespace {
 
-using Channel = std::array<QString, kFieldCount>;
-
-Channel tag_channel(const char* freq, const char* tag, const char* mode = "0") {
-    Channel ch;
-    ch.fill(QStringLiteral("0"));
-    ch[fld::kChanNo].clear();
-    ch[fld::kFreq] = QLatin1String(freq);
-    ch[fld::kTag] = QLatin1String(tag);
-    ch[fld::kMode] = QLatin1String(mode);
-    return ch;
+test::Channel tag_channel(const char* freq, const char* tag, const char* mode = "0") {
+    return test::channel_of(
+        {{fld::kChanNo, ""}, {fld::kFreq, freq}, {fld::kTag, tag}, {fld::kMode, mode}});
 }
 
 // The scripted UI, noting what a grid cell shows when each message comes.

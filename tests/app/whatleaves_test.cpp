@@ -26,6 +26,7 @@
 #include "memory/tables.h"
 #include "platform/print.h"
 #include "platform/textfile.h"
+#include "support/channels.h"
 #include "support/pdf_text.h"
 #include "tools/find.h"
 #include "widgets/flexgrid.h"
@@ -34,16 +35,9 @@
 namespace kyv {
 namespace {
 
-using Channel = std::array<QString, kFieldCount>;
-
 // A valid channel at `freq` with tag `tag`: every code one every model takes.
-Channel channel(const char* freq, const QString& tag) {
-    Channel ch;
-    ch.fill(QStringLiteral("0"));
-    ch[fld::kChanNo].clear();
-    ch[fld::kFreq] = QLatin1String(freq);
-    ch[fld::kTag] = tag;
-    return ch;
+test::Channel channel(const char* freq, const QString& tag) {
+    return test::channel_of({{fld::kChanNo, ""}, {fld::kFreq, freq}, {fld::kTag, tag}});
 }
 
 const QString kFifty = QStringLiteral("Fifty characters of comment, ten more than forty.");

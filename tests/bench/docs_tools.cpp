@@ -32,6 +32,7 @@
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "sim/ptyserver.h"
+#include "support/channels.h"
 #include "support/walk_answers.h"
 #include "widgets/controls.h"
 #include "widgets/tabstrip.h"
@@ -39,22 +40,32 @@
 namespace kyv::bench {
 
 void fill_sample_channels() {
+    // The fields a channel here does not name hold "0".
     struct Channel {
         int slot;
-        const char* fields[12];  // fields 1..12
+        const char *freq, *tag, *trunk, *delay, *beep, *tone, *lockout, *atten, *mode, *step;
     } channels[] = {
-        {1, {"0155.1250", "COUNTY FIRE", "0", "0", "2", "0", "1", "12", "0", "0", "0", "3"}},
-        {2, {"0155.4750", "STATE POLICE", "0", "0", "2", "0", "0", "0", "0", "0", "0", "3"}},
-        {3, {"0154.4300", "FIRE DISPATCH", "0", "0", "0", "0", "1", "58", "0", "0", "0", "3"}},
-        {4, {"0460.0250", "CITY PD", "1", "0", "2", "0", "0", "0", "0", "0", "0", "3"}},
-        {5, {"0121.5000", "AIR GUARD", "0", "0", "0", "0", "0", "0", "0", "1", "2", "7"}},
-        {6, {"0162.5500", "NOAA WX", "0", "0", "0", "0", "0", "0", "1", "0", "3", "8"}},
-        {7, {"0851.0125", "TRUNK CTRL", "1", "0", "2", "0", "0", "172", "0", "0", "0", "3"}},
-        {8, {"0146.5200", "2M CALLING", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1"}},
+        {1, "0155.1250", "COUNTY FIRE", "0", "2", "1", "12", "0", "0", "0", "3"},
+        {2, "0155.4750", "STATE POLICE", "0", "2", "0", "0", "0", "0", "0", "3"},
+        {3, "0154.4300", "FIRE DISPATCH", "0", "0", "1", "58", "0", "0", "0", "3"},
+        {4, "0460.0250", "CITY PD", "1", "2", "0", "0", "0", "0", "0", "3"},
+        {5, "0121.5000", "AIR GUARD", "0", "0", "0", "0", "0", "1", "2", "7"},
+        {6, "0162.5500", "NOAA WX", "0", "0", "0", "0", "1", "0", "3", "8"},
+        {7, "0851.0125", "TRUNK CTRL", "1", "2", "0", "172", "0", "0", "0", "3"},
+        {8, "0146.5200", "2M CALLING", "0", "0", "1", "0", "0", "0", "0", "1"},
     };
     auto& bank = state().memdata[0];
     for (const Channel& c : channels) {
-        for (int f = 1; f <= 12; ++f) bank[c.slot][f] = QString::fromLatin1(c.fields[f - 1]);
+        test::put_data_fields(bank[c.slot], test::channel_of({{fld::kFreq, c.freq},
+                                                              {fld::kTag, c.tag},
+                                                              {fld::kTrunk, c.trunk},
+                                                              {fld::kDelay, c.delay},
+                                                              {fld::kBeep, c.beep},
+                                                              {fld::kPlDpl, c.tone},
+                                                              {fld::kLockout, c.lockout},
+                                                              {fld::kAtten, c.atten},
+                                                              {fld::kMode, c.mode},
+                                                              {fld::kStep, c.step}}));
     }
     state().memdata[2][1][1] = QStringLiteral("0453.2500");
 }
@@ -110,20 +121,13 @@ void fill_sample_memory() {
         {3, 3, "0124.3500", "APPROACH", "0"},      {3, 4, "0127.8500", "ATIS", "0"},
     };
     for (const Channel& c : channels) {
-        auto& ch = s.memdata[c.bank][c.slot];
-        const QString fields[12] = {QLatin1String(c.freq),
-                                    QLatin1String(c.tag),
-                                    QLatin1String(c.trunk),
-                                    QStringLiteral("0"),
-                                    QStringLiteral("2"),
-                                    QStringLiteral("0"),
-                                    QStringLiteral("0"),
-                                    QStringLiteral("0"),
-                                    QStringLiteral("0"),
-                                    QStringLiteral("0"),
-                                    c.bank == 3 ? QStringLiteral("2") : QStringLiteral("0"),
-                                    c.bank == 3 ? QStringLiteral("4") : QStringLiteral("3")};
-        for (int f = 1; f <= 12; ++f) ch[f] = fields[f - 1];
+        test::put_data_fields(s.memdata[c.bank][c.slot],
+                              test::channel_of({{fld::kFreq, c.freq},
+                                                {fld::kTag, c.tag},
+                                                {fld::kTrunk, c.trunk},
+                                                {fld::kDelay, "2"},
+                                                {fld::kMode, c.bank == 3 ? "2" : "0"},
+                                                {fld::kStep, c.bank == 3 ? "4" : "3"}}));
     }
 
     // Bank 3: Motorola Type 2, 800 MHz; its talk groups in three scan lists.

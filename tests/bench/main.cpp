@@ -61,6 +61,7 @@
 #include "platform/timer.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
+#include "support/channels.h"
 #include "trunklink/enginehost.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
@@ -209,21 +210,20 @@ struct BenchWindow {
         kyv::set_ui(nullptr);
         auto& bank = kyv::state().memdata[0];
         for (int slot = 1; slot <= 100; ++slot) {
-            const QString fields[12] = {QStringLiteral("0%1.%2")
-                                            .arg(150 + slot)
-                                            .arg(slot * 125 % 10000, 4, 10, QChar(u'0')),
-                                        QStringLiteral("CHANNEL %1").arg(slot),
-                                        "1",
-                                        "0",
-                                        "2",
-                                        "0",
-                                        "1",
-                                        QString::number(slot % 142 + 1),
-                                        "0",
-                                        "1",
-                                        "3",
-                                        "3"};
-            for (int f = 1; f <= 12; ++f) bank[slot][f] = fields[f - 1];
+            using namespace kyv::fld;
+            kyv::test::put_data_fields(
+                bank[slot],
+                kyv::test::channel_of({{kFreq, QStringLiteral("0%1.%2")
+                                                   .arg(150 + slot)
+                                                   .arg(slot * 125 % 10000, 4, 10, QChar(u'0'))},
+                                       {kTag, QStringLiteral("CHANNEL %1").arg(slot)},
+                                       {kTrunk, "1"},
+                                       {kDelay, "2"},
+                                       {kBeep, "1"},
+                                       {kPlDpl, QString::number(slot % 142 + 1)},
+                                       {kAtten, "1"},
+                                       {kMode, "3"},
+                                       {kStep, "3"}}));
         }
         // Only what a scanner keeps: the table check finds nothing to change.
         if (!kyv::check_table().empty()) {

@@ -85,7 +85,7 @@ void fill_table(int count) {
         const kyv::sim::Channel b = bench_channel(n);
         const kyv::ChannelPosition pos = kyv::channel_position(n);
         auto& c = kyv::state().memdata[pos.bank][pos.slot];
-        for (int f = 0; f <= 12; ++f) c[f] = QStringLiteral("0");
+        c.fill(QStringLiteral("0"));
         c[kyv::fld::kFreq] = QString::fromLatin1(b.freq.left(4) + '.' + b.freq.mid(4));
         c[kyv::fld::kTag] = QString::fromLatin1(b.tag);
         c[kyv::fld::kMode] = QString::number(b.mode);

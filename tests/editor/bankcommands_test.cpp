@@ -78,6 +78,8 @@ class BankCommands : public test::EditorWindowTest {
         for (int c = 1; c <= state().grid_cols; ++c) cells << grid().text_matrix(row, c);
         return cells.join(u'\t');
     }
+    // The last data column of the family shown.
+    static int last_column() { return state().grid_cols; }
     bool undo_enabled() { return item("tabundo")->isEnabled(); }
     static QClipboard* clipboard() { return QGuiApplication::clipboard(); }
     const test::Prompt& last_prompt() const { return ui_.prompts.back(); }
@@ -287,7 +289,7 @@ TEST_F(BankCommands, UndoFollowsTheBankShown) {
 TEST_F(BankCommands, UndoAfterAReadBringsBackTheBankAsItStoodBeforeTheRead) {
     test::FakePortFactory ports;
     State& s = state();
-    // Fields 1..12 of a bank's channels and their comments: what Undo puts
+    // The data fields of a bank's channels and their comments: what Undo puts
     // back.
     const auto channels = [&s](int bank) {
         QStringList out;
@@ -499,12 +501,13 @@ TEST_F(BankCommands, CopyLineOfAFamilyZeroLine) {
     select(1, 3);
     choose("copy_line");
     const QString text = clipboard()->text();
-    EXPECT_EQ(text.count(u'\t'), 9);
-    EXPECT_EQ(text.split(u'\t').size(), 10);
+    // A cell of each data column, a tab between two.
+    EXPECT_EQ(text.count(u'\t'), last_column() - 1);
+    EXPECT_EQ(text.split(u'\t').size(), last_column());
     EXPECT_FALSE(text.contains(u'\r') || text.contains(u'\n'));
     EXPECT_TRUE(text.startsWith(QStringLiteral("0155.2500\tPOLICE\t")));
     EXPECT_EQ(text, row_text(1));
-    EXPECT_EQ(sel(), QStringLiteral("1,1-1,10"));
+    EXPECT_EQ(sel(), QStringLiteral("1,1-1,%1").arg(last_column()));
     // Copying changes nothing: no undo copy.
     EXPECT_EQ(state().undo_available[0], 0);
 
@@ -518,7 +521,7 @@ TEST_F(BankCommands, CopyLineOfAFamilyZeroLine) {
     w->action(QStringLiteral("poppasteline"))->trigger();
     EXPECT_EQ(row_text(8), row_text(1));
     EXPECT_EQ(row_text(9), row_text(2));
-    EXPECT_EQ(sel(), QStringLiteral("8,1-9,10"));
+    EXPECT_EQ(sel(), QStringLiteral("8,1-9,%1").arg(last_column()));
     undo();
     EXPECT_EQ(cell(8, fld::kTag), QString());
 }
@@ -557,13 +560,17 @@ TEST_F(BankCommands, PasteASpreadsheetBlockAndAtTheEndOfTheBank) {
     EXPECT_EQ(cell(61, fld::kFreq), QStringLiteral("0151.0000"));
     EXPECT_EQ(cell(61, fld::kTag), QStringLiteral("LF B"));
 
-    // More fields than columns right of the cursor.
-    clipboard()->setText(QStringLiteral("12.5\tSURPLUS"));
-    select(30, 10);
+    // More fields than columns right of the cursor: at the last column, a
+    // text its cells take (the one shown above) and one more.
+    const int last = last_column();
+    const QString shown = grid().text_matrix(1, last);
+    ASSERT_FALSE(shown.isEmpty());
+    clipboard()->setText(shown + QStringLiteral("\tSURPLUS"));
+    select(30, last);
     key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(sel(), QStringLiteral("30,10-30,10"));
-    EXPECT_EQ(grid().text_matrix(30, 10), QStringLiteral("12.5"));
-    EXPECT_EQ(grid().text_matrix(31, 10), QString());
+    EXPECT_EQ(sel(), QStringLiteral("30,%1-30,%1").arg(last));
+    EXPECT_EQ(grid().text_matrix(30, last), shown);
+    EXPECT_EQ(grid().text_matrix(31, last), QString());
     // A tag with accented letters is refused, with a beep and its message;
     // the cell keeps its tag.
     clipboard()->setText(QStringLiteral("Caf\u00e9 \u00e0 la carte"));
@@ -623,13 +630,13 @@ TEST_F(BankCommands, CutAndCopyOfAnEmptyCell) {
     button(2, 8);
     EXPECT_EQ(clipboard()->text(), row_text(1).replace(QStringLiteral("0155.2500\tPOLICE"),
                                                        QStringLiteral("0460.1250\tFIRE")));
-    EXPECT_EQ(row_text(2), QString(9, u'\t'));
+    EXPECT_EQ(row_text(2), QString(last_column() - 1, u'\t'));
 }
 
 TEST_F(BankCommands, SelectAllAndSelectLines) {
     select(5, 3, 7, 4);
     key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(sel(), QStringLiteral("1,1-100,10"));
+    EXPECT_EQ(sel(), QStringLiteral("1,1-100,%1").arg(last_column()));
     // Select All takes no undo copy.
     EXPECT_EQ(state().undo_available[0], 0);
 }

@@ -26,7 +26,7 @@ class BankRules : public test::AppTest {
             comment(slot) = QStringLiteral("c%1").arg(slot);
         }
     }
-    static std::array<QString, 13>& chan(int slot) { return state().memdata[kBank][slot]; }
+    static std::array<QString, kFieldCount>& chan(int slot) { return state().memdata[kBank][slot]; }
     static QString& comment(int slot) { return state().memcomment[kBank][slot]; }
     static void put(int slot, const char* freq, const char* tag) {
         chan(slot)[fld::kFreq] = QString::fromLatin1(freq);

@@ -6,6 +6,7 @@
 #include "editor/editor_fixture.h"
 #include "editor/gridbank.h"
 #include "memory/cellcodes.h"
+#include "support/channels.h"
 
 namespace kyv {
 namespace fresh_cell {
@@ -40,10 +41,16 @@ const EntryCase kEntries[] = {
     {"F2, then type", Entry::F2First},
 };
 
-// Every channel of the bank alike: fields 1..12.
-const char* const kChannel[kFieldCount] = {
-    // no, freq,      tag,        trk, r785, dly, rec, beep, pl,  lo,  att, mode, step
-    "", "0851.0125", "POLICE 7", "1", "0", "1", "1", "0", "5", "1", "0", "2", "3"};
+// Every channel of the bank alike.
+const test::Channel kChannel = test::channel_of({{fld::kFreq, "0851.0125"},
+                                                 {fld::kTag, "POLICE 7"},
+                                                 {fld::kTrunk, "1"},
+                                                 {fld::kDelay, "1"},
+                                                 {fld::kRecord, "1"},
+                                                 {fld::kPlDpl, "5"},
+                                                 {fld::kLockout, "1"},
+                                                 {fld::kMode, "2"},
+                                                 {fld::kStep, "3"}});
 
 class FreshCell : public test::EditorWindowTest, public ::testing::WithParamInterface<Model> {
   protected:
@@ -57,8 +64,7 @@ class FreshCell : public test::EditorWindowTest, public ::testing::WithParamInte
 
     void fresh_bank() {
         State& s = state();
-        for (int slot = 1; slot <= 100; ++slot)
-            for (int f = 1; f < kFieldCount; ++f) s.memdata[0][slot][f] = QLatin1String(kChannel[f]);
+        for (int slot = 1; slot <= 100; ++slot) test::put_data_fields(s.memdata[0][slot], kChannel);
         show_bank(grid());
     }
 
@@ -134,7 +140,7 @@ class FreshCell : public test::EditorWindowTest, public ::testing::WithParamInte
     };
     Typed typed_for(int code) const {
         const int field = field_of_code(state().model.family(), code);
-        const QString was = QLatin1String(kChannel[field]);
+        const QString was = kChannel[field];
         if (code == fld::kFreq)
             return {QStringLiteral("155.2"),
                     {QStringLiteral("155.2"), QStringLiteral("0851.01215"),
@@ -180,7 +186,7 @@ TEST_P(FreshCell, WhatIsTypedIntoACellMovedToIsWhatIsStored) {
                 commit_bank(grid());
                 EXPECT_EQ(state().memdata[0][row][field], t.stored[static_cast<int>(e.entry)]);
                 // The cell moved from keeps what it held.
-                EXPECT_EQ(state().memdata[0][row - 1][fld::kFreq], QLatin1String(kChannel[1]));
+                EXPECT_EQ(state().memdata[0][row - 1][fld::kFreq], kChannel[fld::kFreq]);
             }
         }
     }

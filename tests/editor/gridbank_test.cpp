@@ -9,6 +9,7 @@
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
 #include "memory/tables.h"
+#include "support/channels.h"
 #include "support/fixture.h"
 #include "widgets/flexgrid.h"
 
@@ -41,13 +42,11 @@ class GridBank : public test::AppTest {
         for (int c = 1; c < grid.cols(); ++c) out << grid.text_matrix(r, c);
         return out;
     }
-    void store(int bank, int slot, const QStringList& fields) {
-        for (int f = 1; f < kFieldCount; ++f) state().memdata[bank][slot][f] = fields.value(f - 1);
+    static void store(int bank, int slot, const test::Channel& fields) {
+        test::put_data_fields(state().memdata[bank][slot], fields);
     }
-    QStringList stored(int bank, int slot) const {
-        QStringList out;
-        for (int f = 1; f < kFieldCount; ++f) out << state().memdata[bank][slot][f];
-        return out;
+    static QStringList stored(int bank, int slot) {
+        return test::data_fields(state().memdata[bank][slot]);
     }
 
     FlexGrid grid;
@@ -55,12 +54,18 @@ class GridBank : public test::AppTest {
     QString status;
 };
 
-// Fields 1..12: freq, tag, trunk, record785, delay, record, beep, PL/DPL,
-// lockout, atten, mode, step.
-const QStringList kChannel = {
-    QStringLiteral("0146.5200"), QStringLiteral("FIRE"), QStringLiteral("1"), QStringLiteral("1"),
-    QStringLiteral("3"),         QStringLiteral("0"),    QStringLiteral("1"), QStringLiteral("172"),
-    QStringLiteral("0"),         QStringLiteral("1"),    QStringLiteral("3"), QStringLiteral("8")};
+const test::Channel kChannel = test::channel_of({{fld::kFreq, "0146.5200"},
+                                                 {fld::kTag, "FIRE"},
+                                                 {fld::kTrunk, "1"},
+                                                 {fld::kRecord785, "1"},
+                                                 {fld::kDelay, "3"},
+                                                 {fld::kRecord, "0"},
+                                                 {fld::kBeep, "1"},
+                                                 {fld::kPlDpl, "172"},
+                                                 {fld::kLockout, "0"},
+                                                 {fld::kAtten, "1"},
+                                                 {fld::kMode, "3"},
+                                                 {fld::kStep, "8"}});
 
 TEST_F(GridBank, Family0ShowsAndCommitsItsColumns) {
     state().model = ScannerModel::BC296D;
@@ -75,7 +80,7 @@ TEST_F(GridBank, Family0ShowsAndCommitsItsColumns) {
     EXPECT_EQ(row(8), QStringList(10, QString()));
 
     commit_bank(grid);
-    EXPECT_EQ(stored(3, 7), kChannel);  // nothing edited: every code as it was
+    EXPECT_EQ(stored(3, 7), test::data_fields(kChannel));  // nothing edited: every code as it was
     EXPECT_EQ(state().memdata[3][8][fld::kFreq], QString());  // nor the empty frequency
 
     // The delay edited in this family: "2" is its delay on.
@@ -113,8 +118,18 @@ TEST_F(GridBank, TypedTextsAreCommittedIntoCodes) {
     grid.set_text_matrix(2, 3, QStringLiteral("On"));
     grid.set_text_matrix(2, 4, QStringLiteral("4"));
     commit_bank(grid);
-    EXPECT_EQ(stored(10, 1),
-              QStringList({"155.1", "  TAG", "0", "", "2", "", "0", "188", "1", "0", "2", "9"}));
+    // The fields without a column in this family stay empty.
+    EXPECT_EQ(stored(10, 1), test::data_fields(test::channel_of({{fld::kFreq, "155.1"},
+                                                                 {fld::kTag, "  TAG"},
+                                                                 {fld::kTrunk, "0"},
+                                                                 {fld::kDelay, "2"},
+                                                                 {fld::kBeep, "0"},
+                                                                 {fld::kPlDpl, "188"},
+                                                                 {fld::kLockout, "1"},
+                                                                 {fld::kAtten, "0"},
+                                                                 {fld::kMode, "2"},
+                                                                 {fld::kStep, "9"}},
+                                                                QString())));
     EXPECT_EQ(state().memdata[10][2][fld::kTrunk], QStringLiteral("1"));
     EXPECT_EQ(state().memdata[10][2][fld::kDelay], QStringLiteral("3"));
 }
@@ -209,7 +224,7 @@ TEST_F(GridBank, AnUndoStepKeepsTheChannelsItsChangeFound) {
     }
     EXPECT_EQ(s.memdata[10][3][fld::kMode], QStringLiteral("1"));
     EXPECT_EQ(s.undo_bank[10][3][fld::kTag], QStringLiteral("TYPED"));
-    EXPECT_EQ(s.undo_bank[10][3][fld::kMode], kChannel[fld::kMode - 1]);
+    EXPECT_EQ(s.undo_bank[10][3][fld::kMode], kChannel[fld::kMode]);
     EXPECT_EQ(s.undo_comment[10][3], QStringLiteral("note"));
     EXPECT_EQ(s.undo_available[10], 1);
     EXPECT_EQ(s.undo_available[0], 0);
@@ -239,7 +254,7 @@ TEST_F(GridBank, AGridOfAnotherModelIsCommittedByItsLayoutAndLaidOutAgain) {
     fill_column_tables([](const QString& t) { return 100.0 * t.size(); });
     set_family_columns();
     lay_out_columns(grid);
-    ASSERT_EQ(grid.cols(), 12);
+    ASSERT_EQ(grid.cols(), column_count(Family::BC785D) + 1);
     s.current_bank = 2;
     store(2, 7, kChannel);
     show_bank(grid);
@@ -259,7 +274,7 @@ TEST_F(GridBank, AGridOfAnotherModelIsCommittedByItsLayoutAndLaidOutAgain) {
 
     show_bank(grid);
     EXPECT_FALSE(grid_model_changed());
-    EXPECT_EQ(grid.cols(), 11);
+    EXPECT_EQ(grid.cols(), column_count(Family::BC250D) + 1);
     EXPECT_EQ(grid.text_matrix(0, 5), QStringLiteral("Beep Alert"));
     EXPECT_EQ(grid.col_width(5), s.column_width[fld::kBeep]);
     // The BC785D family's delay and the 6.25 kHz step stay as they were,

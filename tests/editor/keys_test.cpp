@@ -30,12 +30,14 @@ TEST_F(Keys, TabMovesToTheColumnAfterTheSelectionAndWraps) {
     key(Qt::Key_Tab);
     EXPECT_EQ(sel(), QStringLiteral("3,5-3,5"));
     EXPECT_FALSE(w->frame3d3->isHidden());  // the edit bar follows: Beep Alert buttons
-    select(3, 10);
+    // From the last data column to the first and back.
+    const int last = state().grid_cols;
+    select(3, last);
     key(Qt::Key_Tab);
     EXPECT_EQ(sel(), QStringLiteral("3,1-3,1"));
     EXPECT_FALSE(w->Text1->isHidden());
     key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(sel(), QStringLiteral("3,10-3,10"));
+    EXPECT_EQ(sel(), QStringLiteral("3,%1-3,%1").arg(last));
     select(3, 4, 3, 2);
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(sel(), QStringLiteral("3,1-3,1"));

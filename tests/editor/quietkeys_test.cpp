@@ -5,6 +5,7 @@
 // back every value it changed. On both scanner families, in every column.
 #include "editor/editor_fixture.h"
 #include "editor/gridbank.h"
+#include "support/channels.h"
 
 namespace kyv {
 namespace {
@@ -23,15 +24,40 @@ class QuietKeys : public test::EditorWindowTest, public ::testing::WithParamInte
         State& s = state();
         // Three kinds of used channel, in turn down the bank: values that
         // the band plans and the default data would change, a tone, a tag.
-        const char* const kinds[3][kFieldCount] = {
-            // no, freq,      tag,      trk, r785, dly, rec, beep, pl,  lo,  att, mode, step
-            {"", "0150.0125", "FIRE", "0", "1", "1", "0", "1", "5", "0", "0", "1", "1"},
-            {"", "0851.0125", "", "1", "0", "0", "1", "0", "0", "1", "1", "2", "2"},
-            {"", "0460.0250", "POLICE 7", "0", "0", "2", "0", "0", "40", "0", "0", "3", "3"},
+        using test::channel_of;
+        test::Channel kinds[3] = {
+            channel_of({{fld::kFreq, "0150.0125"},
+                        {fld::kTag, "FIRE"},
+                        {fld::kRecord785, "1"},
+                        {fld::kDelay, "1"},
+                        {fld::kBeep, "1"},
+                        {fld::kPlDpl, "5"},
+                        {fld::kMode, "1"},
+                        {fld::kStep, "1"}}),
+            channel_of({{fld::kFreq, "0851.0125"},
+                        {fld::kTag, ""},
+                        {fld::kTrunk, "1"},
+                        {fld::kRecord, "1"},
+                        {fld::kLockout, "1"},
+                        {fld::kAtten, "1"},
+                        {fld::kMode, "2"},
+                        {fld::kStep, "2"}}),
+            channel_of({{fld::kFreq, "0460.0250"},
+                        {fld::kTag, "POLICE 7"},
+                        {fld::kDelay, "2"},
+                        {fld::kPlDpl, "40"},
+                        {fld::kMode, "3"},
+                        {fld::kStep, "3"}}),
         };
+        // Lines 3 and 4, which the keys below edit together, hold every flag
+        // both ways, so that a toggle of its column changes one of them.
+        for (const ChannelField& row : kChannelFields) {
+            QString& second = kinds[4 % 3][row.field];
+            if (row.kind == FieldKind::Flag && second == kinds[3 % 3][row.field])
+                second = second == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+        }
         for (int slot = 1; slot <= 100; ++slot) {
-            for (int f = 1; f < kFieldCount; ++f)
-                s.memdata[0][slot][f] = QLatin1String(kinds[slot % 3][f]);
+            test::put_data_fields(s.memdata[0][slot], kinds[slot % 3]);
             s.memcomment[0][slot] = QStringLiteral("c%1").arg(slot);
         }
         cfg().bandplan = 1;

@@ -21,6 +21,7 @@
 #include "memory/filecommands.h"
 #include "memory/memfile.h"
 #include "memory/memimage.h"
+#include "support/channels.h"
 
 namespace kyv {
 namespace random_keys {
@@ -95,19 +96,20 @@ class RandomKeys : public test::EditorWindowTest, public ::testing::WithParamInt
         for (int slot = 1; slot <= 100; ++slot) {
             auto& ch = state().memdata[0][slot];
             const int k = slot % 8;
-            ch = {"",
-                  QLatin1String(freqs[k]),
-                  QStringLiteral("CH %1").arg(slot),
-                  QString::number(slot % 2),
-                  QString::number(slot / 2 % 2),
-                  QString::number(slot % 3 == 0 ? 2 : 0),
-                  QString::number(slot / 3 % 2),
-                  QString::number(slot / 5 % 2),
-                  QString::number(slot % 7 == 0 ? 0 : 5 + slot % 20),
-                  QString::number(slot / 7 % 2),
-                  QString::number(slot / 11 % 2),
-                  QString::number(slot % 4),
-                  QString::number(slot % 7)};
+            ch =
+                test::channel_of({{fld::kChanNo, ""},
+                                  {fld::kFreq, QLatin1String(freqs[k])},
+                                  {fld::kTag, QStringLiteral("CH %1").arg(slot)},
+                                  {fld::kTrunk, QString::number(slot % 2)},
+                                  {fld::kRecord785, QString::number(slot / 2 % 2)},
+                                  {fld::kDelay, QString::number(slot % 3 == 0 ? 2 : 0)},
+                                  {fld::kRecord, QString::number(slot / 3 % 2)},
+                                  {fld::kBeep, QString::number(slot / 5 % 2)},
+                                  {fld::kPlDpl, QString::number(slot % 7 == 0 ? 0 : 5 + slot % 20)},
+                                  {fld::kLockout, QString::number(slot / 7 % 2)},
+                                  {fld::kAtten, QString::number(slot / 11 % 2)},
+                                  {fld::kMode, QString::number(slot % 4)},
+                                  {fld::kStep, QString::number(slot % 7)}});
         }
         show_bank(grid());
     }

@@ -83,13 +83,53 @@ TEST_F(Rules, ColumnHelpTexts) {
          "Use double click/spacebar to change mode or select from list in top frame. Shortcuts: "
          "W=WFM N=NFM A=AM F=FM"},
         {12, "Select from list or use double click/spacebar to scroll the list."},
-        {13, ""},
-        {14, ""},
+        {kCommentsCode, ""},
+        {kCommentsCode + 1, ""},
+        {-1, ""},
     };
     for (const auto& [c, text] : texts) EXPECT_EQ(column_help_text(c), QLatin1String(text)) << c;
     EXPECT_EQ(channel_number_text(0, 1), QStringLiteral("1"));
     EXPECT_EQ(channel_number_text(9, 100), QStringLiteral("1000"));
     EXPECT_EQ(channel_number_text(10, 1), QStringLiteral("1001"));
+}
+
+// Every column of the channel-field table, in each family that shows it,
+// has its field code's column, its help line and, for a flag, the toggles of
+// an on/off column: all from the field's row, so a column added there has
+// them with no list to extend.
+TEST_F(Rules, EveryColumnOfTheFieldTableAsksItsRow) {
+    const QString toggle = QStringLiteral("Use double click or spacebar to toggle between Off/On");
+    for (int family : {0, 1}) {
+        lay_out(family);
+        const Family fam = static_cast<Family>(family);
+        for (const ChannelField& row : kChannelFields) {
+            const int col = row.column[static_cast<std::size_t>(family)];
+            if (col == 0) continue;
+            SCOPED_TRACE(std::string(row.caption) + " in family " + std::to_string(family));
+            EXPECT_EQ(column_field(col), row.code);
+            EXPECT_EQ(family_column(row.code, fam), col);
+            const QString help = column_help_text(row.code);
+            EXPECT_FALSE(help.isEmpty());
+            const bool flag = row.kind == FieldKind::Flag;
+            EXPECT_EQ(is_onoff_field(row.code), flag);
+            EXPECT_EQ(help.startsWith(toggle), flag) << help.toStdString();
+            if (flag) {
+                EXPECT_EQ(whole_column_value(row.code, QStringLiteral("Off")),
+                          QStringLiteral("On"));
+                EXPECT_EQ(key_value(row.code, Qt::Key_1), QStringLiteral("On"));
+                EXPECT_EQ(key_value(row.code, Qt::Key_0), QStringLiteral("Off"));
+            }
+        }
+    }
+    // Codes no column has (4 is a memory field, not a code): no help line,
+    // no toggles; outside the table no column either.
+    for (int code : {-1, 4, kCommentsCode + 1}) {
+        EXPECT_FALSE(is_onoff_field(code)) << code;
+        EXPECT_EQ(column_help_text(code), QString()) << code;
+    }
+    for (int code : {-1, kCommentsCode, kCommentsCode + 1})
+        for (Family fam : {Family::BC250D, Family::BC785D})
+            EXPECT_EQ(family_column(code, fam), 0) << code;
 }
 
 TEST_F(Rules, WholeColumnToggle) {

@@ -11,6 +11,7 @@
 #include "exchange/exchangecommands.h"
 #include "exchange/expcsvd.h"
 #include "memory/tables.h"
+#include "support/channels.h"
 #include "widgets/controls.h"
 
 namespace kyv {
@@ -29,11 +30,41 @@ const QString kEmptyChannel = QStringLiteral("Empty,,,,,,,,,,,");
 TEST_F(CsvExport, BankLines) {
     State& s = state();
     auto& b = s.memdata[2];
-    b[1] = {"", "0146.5200", "Fire, Rescue;2", "0", "1", "3", "1", "0", "150", "1", "0", "3", "9"};
-    b[2] = {"", "0118.1000", "Tower", "1", "0", "0", "0", "1", "0", "0", "1", "2", "6"};
-    b[3] = {"", "0460.0250", "Odd", " ", "0", "9", "2", "0", "145", "0", "0", "7", "x"};
-    b[4] = {"", "0851.0125", "Neg", "0", "0", "7", "0", "0", "188", "0", "0", "0", "8"};
-    b[5] = {"", "0000.0000", "not used", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"};
+    b[1] = test::channel_of({{fld::kChanNo, ""},
+                             {fld::kFreq, "0146.5200"},
+                             {fld::kTag, "Fire, Rescue;2"},
+                             {fld::kRecord785, "1"},
+                             {fld::kDelay, "3"},
+                             {fld::kRecord, "1"},
+                             {fld::kPlDpl, "150"},
+                             {fld::kLockout, "1"},
+                             {fld::kMode, "3"},
+                             {fld::kStep, "9"}});
+    b[2] = test::channel_of({{fld::kChanNo, ""},
+                             {fld::kFreq, "0118.1000"},
+                             {fld::kTag, "Tower"},
+                             {fld::kTrunk, "1"},
+                             {fld::kBeep, "1"},
+                             {fld::kAtten, "1"},
+                             {fld::kMode, "2"},
+                             {fld::kStep, "6"}});
+    b[3] = test::channel_of({{fld::kChanNo, ""},
+                             {fld::kFreq, "0460.0250"},
+                             {fld::kTag, "Odd"},
+                             {fld::kTrunk, " "},
+                             {fld::kDelay, "9"},
+                             {fld::kRecord, "2"},
+                             {fld::kPlDpl, "145"},
+                             {fld::kMode, "7"},
+                             {fld::kStep, "x"}});
+    b[4] = test::channel_of({{fld::kChanNo, ""},
+                             {fld::kFreq, "0851.0125"},
+                             {fld::kTag, "Neg"},
+                             {fld::kDelay, "7"},
+                             {fld::kPlDpl, "188"},
+                             {fld::kStep, "8"}});
+    b[5] = test::channel_of(
+        {{fld::kChanNo, ""}, {fld::kFreq, "0000.0000"}, {fld::kTag, "not used"}}, "1");
     const QStringList lines = csv_bank_lines(2);
     ASSERT_EQ(lines.size(), 100);
     EXPECT_EQ(lines[0],
@@ -55,7 +86,12 @@ TEST_F(CsvExport, BankLines) {
 // the line is the same for both.
 TEST_F(CsvExport, TheRecordColumnIsTheRecordFlagOfTheModelsFamily) {
     State& s = state();
-    s.memdata[0][1] = {"", "0146.5200", "REC", "0", "1", "5", "0", "0", "0", "0", "0", "0", "8"};
+    s.memdata[0][1] = test::channel_of({{fld::kChanNo, ""},
+                                        {fld::kFreq, "0146.5200"},
+                                        {fld::kTag, "REC"},
+                                        {fld::kRecord785, "1"},
+                                        {fld::kDelay, "5"},
+                                        {fld::kStep, "8"}});
     const struct {
         ScannerModel model;
         const char* line;

@@ -7,6 +7,7 @@
 #include "memory/bandplans.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
+#include "support/channels.h"
 #include "support/fixture.h"
 
 namespace kyv::test {
@@ -15,11 +16,20 @@ namespace kyv::test {
 // pushes the tag to the next line; with a tag of wide letters as well
 // (`twice`), the trunk and what follows go to a third.
 inline void store_wrapping_channel(int bank, int slot, bool twice) {
-    auto& ch = state().memdata[bank][slot];
-    const char* const fields[] = {
-        "", "1234.5678901234", "", "1", "", "7", "1", "1", "291", "1", "1", "3", "9"};
-    for (int f = 0; f < 13; ++f) ch[f] = QLatin1String(fields[f]);
-    ch[fld::kTag] = twice ? QString(16, u'W') : QStringLiteral("CH %1").arg(slot);
+    state().memdata[bank][slot] =
+        channel_of({{fld::kChanNo, ""},
+                    {fld::kFreq, "1234.5678901234"},
+                    {fld::kTag, twice ? QString(16, u'W') : QStringLiteral("CH %1").arg(slot)},
+                    {fld::kTrunk, "1"},
+                    {fld::kRecord785, ""},
+                    {fld::kDelay, "7"},
+                    {fld::kRecord, "1"},
+                    {fld::kBeep, "1"},
+                    {fld::kPlDpl, "291"},
+                    {fld::kLockout, "1"},
+                    {fld::kAtten, "1"},
+                    {fld::kMode, "3"},
+                    {fld::kStep, "9"}});
 }
 
 // An Icom .icf file at `path` of eight banks of 50 channels, each the

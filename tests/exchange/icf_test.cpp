@@ -12,6 +12,7 @@
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "platform/codepage.h"
+#include "support/channels.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 
@@ -293,7 +294,18 @@ TEST_F(IcfImport, RecordsReadOnceDecodeBothWays) {
 
 TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     State& s = state();
-    s.memdata[0][1] = {"", "0146.0000", "Old", "1", "0", "2", "1", "1", "12", "1", "1", "1", "7"};
+    s.memdata[0][1] = test::channel_of({{fld::kChanNo, ""},
+                                        {fld::kFreq, "0146.0000"},
+                                        {fld::kTag, "Old"},
+                                        {fld::kTrunk, "1"},
+                                        {fld::kDelay, "2"},
+                                        {fld::kRecord, "1"},
+                                        {fld::kBeep, "1"},
+                                        {fld::kPlDpl, "12"},
+                                        {fld::kLockout, "1"},
+                                        {fld::kAtten, "1"},
+                                        {fld::kMode, "1"},
+                                        {fld::kStep, "7"}});
     s.memdata[kDummyBank][60][fld::kFreq] = "0155.0000";
     const QString path = write_file(
         QStringLiteral("radio.icf"),
@@ -365,9 +377,12 @@ TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     // and what a typed frequency gets besides (the default channel data: no
     // trunk, delay on, no beep, no lockout, no attenuator), the rest as the
     // check would have it. The check then finds nothing to do.
-    EXPECT_EQ(s.memdata[kDummyBank][1],
-              (std::array<QString, kFieldCount>{"", "0146.5212", "ABCDEF", "0", "0", "2", "0", "0",
-                                                "0", "0", "0", "2", "3"}));
+    EXPECT_EQ(s.memdata[kDummyBank][1], test::channel_of({{fld::kChanNo, ""},
+                                                          {fld::kFreq, "0146.5212"},
+                                                          {fld::kTag, "ABCDEF"},
+                                                          {fld::kDelay, "2"},
+                                                          {fld::kMode, "2"},
+                                                          {fld::kStep, "3"}}));
     for (const CheckedValue& v : check_table()) {
         EXPECT_FALSE(v.bank == kDummyBank) << v.slot;
     }

@@ -9,6 +9,7 @@
 #include "exchange/memimportwindow.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
+#include "support/channels.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 
@@ -30,8 +31,8 @@ class MemImport : public test::ExchangeTest {
                 s.memcomment[b][slot] = "comment";
             }
         }
-        s.memdata[4][7] = {"407", "0453.0000", "Mine", "1", "1", "1", "1",
-                           "1",   "1",         "1",    "1", "1", "1"};
+        s.memdata[4][7] = test::channel_of(
+            {{fld::kChanNo, "407"}, {fld::kFreq, "0453.0000"}, {fld::kTag, "Mine"}}, "1");
         s.trunk_id_table[4][3] = {"999", "Old", "1", "1", "x"};
         s.trunk_id_table[4][105] = {"105", "beyond", "", "", ""};
         s.list_tags[4][0] = "my list";
@@ -48,11 +49,27 @@ class MemImport : public test::ExchangeTest {
         }
         s.bank_tags[1] = QStringLiteral(" Fire");
         s.bank_tags[10] = QStringLiteral("Dummy");
-        s.memdata[0][1] = {"",  "0146.5200", "Repeater", "0", "1", "2", "0",
-                           "1", "12",        "0",        "1", "0", "3"};
-        s.memdata[0][2] = {"", "0", "zero freq", "1", "0", "0", "0", "0", "0", "0", "0", "3", "4"};
-        s.memdata[2][100] = {"",  "0851.0125", "Last", "1", "0", "0", "0",
-                             "0", "0",         "0",    "0", "2", "4"};
+        s.memdata[0][1] = test::channel_of({{fld::kChanNo, ""},
+                                            {fld::kFreq, "0146.5200"},
+                                            {fld::kTag, "Repeater"},
+                                            {fld::kRecord785, "1"},
+                                            {fld::kDelay, "2"},
+                                            {fld::kBeep, "1"},
+                                            {fld::kPlDpl, "12"},
+                                            {fld::kAtten, "1"},
+                                            {fld::kStep, "3"}});
+        s.memdata[0][2] = test::channel_of({{fld::kChanNo, ""},
+                                            {fld::kFreq, "0"},
+                                            {fld::kTag, "zero freq"},
+                                            {fld::kTrunk, "1"},
+                                            {fld::kMode, "3"},
+                                            {fld::kStep, "4"}});
+        s.memdata[2][100] = test::channel_of({{fld::kChanNo, ""},
+                                              {fld::kFreq, "0851.0125"},
+                                              {fld::kTag, "Last"},
+                                              {fld::kTrunk, "1"},
+                                              {fld::kMode, "2"},
+                                              {fld::kStep, "4"}});
         s.memcomment[0][1] = "file comment";
         s.trunk_id_table[0][0] = {"100", "Ops", "0", "1", ""};
         s.trunk_id_table[0][1] = {"0", "zero id", "1", "0", ""};
@@ -170,7 +187,7 @@ TEST_F(MemImport, FrequenciesApplyWithTheOverrideQuestion) {
               QStringLiteral("Bank is not empty!\nDo you want to override the data in this bank?"));
     EXPECT_EQ(ui_.prompts[2].title, QStringLiteral("Override?"));
     EXPECT_EQ(ui_.prompts[0].file.filter, QStringLiteral("Mem Files|*.mem"));
-    // Bank 1 is an exact copy of file bank 1 in fields 1..12, empty channels too.
+    // Bank 1 is an exact copy of file bank 1 in its data fields, empty channels too.
     const auto& ch1 = s.memdata[0][1];
     EXPECT_EQ(ch1[fld::kChanNo], QStringLiteral("1"));
     EXPECT_EQ(ch1[fld::kFreq], QStringLiteral("0146.5200"));

@@ -14,6 +14,7 @@
 #include "memory/tables.h"
 #include "platform/print.h"
 #include "support/bridge_view.h"
+#include "support/channels.h"
 #include "support/pdf_check.h"
 #include "support/pdf_text.h"
 #include "support/print_devices.h"
@@ -206,8 +207,12 @@ TEST_F(PrintDialog, TheRecordColumnPrintsTheRecordFlagOfTheModelsFamily) {
     s.current_bank = 0;
     // Trunk, delay, record 785, record 250, beep: "Off", "None", then the
     // two record flags differ.
-    s.memdata[0][1] = {"", "0146.5200", "REC", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0"};
-    s.memdata[0][2] = {"", "0146.5300", "REC2", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0"};
+    s.memdata[0][1] = test::channel_of({{fld::kChanNo, ""},
+                                        {fld::kFreq, "0146.5200"},
+                                        {fld::kTag, "REC"},
+                                        {fld::kRecord785, "1"}});
+    s.memdata[0][2] = test::channel_of(
+        {{fld::kChanNo, ""}, {fld::kFreq, "0146.5300"}, {fld::kTag, "REC2"}, {fld::kRecord, "1"}});
     printer_to_a_pdf_file();
     const struct {
         ScannerModel model;

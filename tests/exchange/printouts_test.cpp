@@ -12,6 +12,7 @@
 #include "memory/tables.h"
 #include "platform/clock.h"
 #include "platform/print.h"
+#include "support/channels.h"
 #include "support/print_devices.h"
 
 namespace kyv {
@@ -66,10 +67,27 @@ class Printouts : public test::ExchangeTest {
 
 TEST_F(Printouts, MemoryBankPagesOneAndTwo) {
     State& s = state();
-    s.memdata[2][1] = {"",  "0146.5200", "Repeater", "0", "",  "3", "1",
-                       "0", "150",       "0",        "1", "3", "6"};
-    s.memdata[2][100] = {"",  "0851.0125", "Last", "1", "",  "7", "0",
-                         "1", "188",       "1",    "0", "2", "8"};
+    s.memdata[2][1] = test::channel_of({{fld::kChanNo, ""},
+                                        {fld::kFreq, "0146.5200"},
+                                        {fld::kTag, "Repeater"},
+                                        {fld::kRecord785, ""},
+                                        {fld::kDelay, "3"},
+                                        {fld::kRecord, "1"},
+                                        {fld::kPlDpl, "150"},
+                                        {fld::kAtten, "1"},
+                                        {fld::kMode, "3"},
+                                        {fld::kStep, "6"}});
+    s.memdata[2][100] = test::channel_of({{fld::kChanNo, ""},
+                                          {fld::kFreq, "0851.0125"},
+                                          {fld::kTag, "Last"},
+                                          {fld::kTrunk, "1"},
+                                          {fld::kRecord785, ""},
+                                          {fld::kDelay, "7"},
+                                          {fld::kBeep, "1"},
+                                          {fld::kPlDpl, "188"},
+                                          {fld::kLockout, "1"},
+                                          {fld::kMode, "2"},
+                                          {fld::kStep, "8"}});
     print_memory_bank(printer, 2, 1, 2);
     EXPECT_EQ(printer.pages(), 2);
 
@@ -145,8 +163,19 @@ TEST_F(Printouts, MemoryBankPagesOneAndTwo) {
 
 TEST_F(Printouts, EveryColumnFitsOnA4AndLetter) {
     State& s = state();
-    s.memdata[0][1] = {
-        "", "0146.5200", "WWWWWWWWWWWWWWWW", "1", "", "4", "1", "1", "291", "1", "1", "1", "6"};
+    s.memdata[0][1] = test::channel_of({{fld::kChanNo, ""},
+                                        {fld::kFreq, "0146.5200"},
+                                        {fld::kTag, "WWWWWWWWWWWWWWWW"},
+                                        {fld::kTrunk, "1"},
+                                        {fld::kRecord785, ""},
+                                        {fld::kDelay, "4"},
+                                        {fld::kRecord, "1"},
+                                        {fld::kBeep, "1"},
+                                        {fld::kPlDpl, "291"},
+                                        {fld::kLockout, "1"},
+                                        {fld::kAtten, "1"},
+                                        {fld::kMode, "1"},
+                                        {fld::kStep, "6"}});
     for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
         Printer p(std::make_unique<BlankPrintDevice>(paper));
         print_memory_bank(p, 0, 1, 2);
@@ -173,8 +202,11 @@ TEST_F(Printouts, ToneAndCodeTexts) {
                  {"188", "-023"}, {"145", "--"}, {"291", "-754"}, {"292", "--"}, {"-3", "--"}};
     int slot = 1;
     for (const auto& t : tones) {
-        s.memdata[0][slot] = {"",  "0146.0000", "T", "0", "",  "0", "0",
-                              "0", t.tone,      "0", "0", "0", "0"};
+        s.memdata[0][slot] = test::channel_of({{fld::kChanNo, ""},
+                                               {fld::kFreq, "0146.0000"},
+                                               {fld::kTag, "T"},
+                                               {fld::kRecord785, ""},
+                                               {fld::kPlDpl, t.tone}});
         ++slot;
     }
     print_memory_bank(printer, 0, 1, 2);
@@ -220,9 +252,15 @@ TEST_F(Printouts, DummyBankAndFourDigitChannels) {
 TEST_F(Printouts, AnItemLeftOfTheTextBeforeGoesToItsColumnOnTheNextLine) {
     State& s = state();
     // A frequency harvested with all its digits and a tag of wide letters.
-    s.memdata[3][1] = {
-        "", "123456.78901234", QString(16, u'W'), "0", "", "0", "0", "1", "0", "0", "0", "0", "0"};
-    s.memdata[3][2] = {"", "0155.0000", "Next", "0", "", "0", "0", "0", "0", "0", "0", "0", "0"};
+    s.memdata[3][1] = test::channel_of({{fld::kChanNo, ""},
+                                        {fld::kFreq, "123456.78901234"},
+                                        {fld::kTag, QString(16, u'W')},
+                                        {fld::kRecord785, ""},
+                                        {fld::kBeep, "1"}});
+    s.memdata[3][2] = test::channel_of({{fld::kChanNo, ""},
+                                        {fld::kFreq, "0155.0000"},
+                                        {fld::kTag, "Next"},
+                                        {fld::kRecord785, ""}});
     s.sd_table[0] = {"0118.000000000000", "0136.00000", "2", "1", "Air"};
     print_memory_bank(printer, 3, 1, 2);
     const auto p1 = placed(printer, 1);

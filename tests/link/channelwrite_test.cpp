@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/channels.h"
 #include "support/qt_printers.h"
 
 namespace kyv {
@@ -79,20 +80,19 @@ TEST(ChannelWrite, CodeTables) {
 }
 
 ChannelFields channel7() {
-    ChannelFields f;
-    f[1] = QStringLiteral("0155.0000");
-    f[2] = QStringLiteral("TOWER");
-    f[3] = QStringLiteral("0");
-    f[4] = QStringLiteral("1");
-    f[5] = QStringLiteral("3");
-    f[6] = QStringLiteral("0");
-    f[7] = QStringLiteral("1");
-    f[8] = QStringLiteral("150");
-    f[9] = QStringLiteral("0");
-    f[10] = QStringLiteral("1");
-    f[11] = QStringLiteral("2");
-    f[12] = QStringLiteral("3");
-    return f;
+    return test::channel_of({{fld::kChanNo, ""},
+                             {fld::kFreq, "0155.0000"},
+                             {fld::kTag, "TOWER"},
+                             {fld::kTrunk, "0"},
+                             {fld::kRecord785, "1"},
+                             {fld::kDelay, "3"},
+                             {fld::kRecord, "0"},
+                             {fld::kBeep, "1"},
+                             {fld::kPlDpl, "150"},
+                             {fld::kLockout, "0"},
+                             {fld::kAtten, "1"},
+                             {fld::kMode, "2"},
+                             {fld::kStep, "3"}});
 }
 
 QStringList all_steps(int channel, const ChannelFields& f, const ScannerModel& model) {
@@ -113,10 +113,10 @@ TEST(ChannelWrite, WriteStepsOfBothFamilies) {
               QStringList({"ST 12.5K", "PM007 01550000", "LOF", "ATN", "ARF", "DLN +2", "BAN C 007",
                            "TA C 007 TOWER", "RM AM", "CS001L"}));
     ChannelFields last = f;
-    last[2].clear();
-    last[3] = QStringLiteral("1");
-    last[7] = QStringLiteral("0");
-    last[12] = QStringLiteral("x");
+    last[fld::kTag].clear();
+    last[fld::kTrunk] = QStringLiteral("1");
+    last[fld::kBeep] = QStringLiteral("0");
+    last[fld::kStep] = QStringLiteral("x");
     EXPECT_EQ(all_steps(1000, last, ScannerModel::BC796D),
               QStringList({"<none>", "PM000T01550000", "LOF", "ATN", "ARN", "DLN +4", "BAF C 000",
                            "TA C 000 ", "RM AM", "CS001L"}));

@@ -3,6 +3,7 @@
 // the simulator sees no changes named on a scanner nobody edited.
 #include <gtest/gtest.h>
 
+#include "link/channel_reads.h"
 #include "link/transferreplies.h"
 #include "memory/tablecheck.h"
 #include "sim/scanner.h"
@@ -33,20 +34,20 @@ TEST_F(SimSample, ReadAndCheckedItNamesNothingOnAnyModel) {
         for (int b = 0; b < 10; ++b) s.trunk_type[b] = QString::number(scanner.trunk_types[b]);
         int used = 0;
         for (int n = 1; n <= 1000; ++n) {
-            const QByteArray number = QByteArray::number(n % 1000).rightJustified(3, '0');
             ChannelFields& f = s.memdata[(n - 1) / 100][(n - 1) % 100 + 1];
             f.fill(QStringLiteral(" "));  // a bank blanked for the read
-            const QByteArray commands[] = {"MA" + number,    "RM", "DL", "BA C " + number, "ST",
-                                           "TA C " + number, "CS"};
             const bool empty = scanner.channel(n).empty();
             used += empty ? 0 : 1;
-            for (int reply_state = 1; reply_state <= 7; ++reply_state) {
-                // An empty channel is asked its tone alone.
-                if (empty && reply_state != 1 && reply_state != 7) continue;
-                const auto reply = scanner.handle(commands[reply_state - 1]);
-                ASSERT_TRUE(reply) << commands[reply_state - 1].toStdString();
-                parse_channel_reply(QString::fromLatin1(*reply) + u'\r',
-                                    kChannelReads[reply_state - 1], n, s.model.family(), f);
+            // An empty channel is asked its tone alone after its "MA".
+            const QStringList commands =
+                empty ? test::empty_channel_read(n) : test::used_channel_read(n);
+            for (const ChannelRead read : kChannelReads) {
+                const QString command = test::read_command(read, n);
+                if (!commands.contains(command)) continue;
+                const auto reply = scanner.handle(command.toLatin1());
+                ASSERT_TRUE(reply) << command.toStdString();
+                parse_channel_reply(QString::fromLatin1(*reply) + u'\r', read, n, s.model.family(),
+                                    f);
             }
         }
         EXPECT_GT(used, 100);

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "link/channel_reads.h"
 #include "link/channeltransfer.h"
 #include "link/stopreport.h"
-#include "memory/tablecheck.h"
 #include "link/transfer_sim_fixture.h"
+#include "memory/tablecheck.h"
+#include "support/channels.h"
 #include "widgets/controls.h"
 
 namespace kyv {
@@ -78,7 +80,7 @@ class TransferE2E : public test::TransferSimTest {
         State& s = state();
         for (int slot = 1; slot <= 8; ++slot) {
             auto& ch = s.memdata[0][slot];
-            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+            ch.fill(QStringLiteral("0"));
             ch[fld::kTag].clear();
         }
         auto& c1 = s.memdata[0][1];
@@ -104,15 +106,14 @@ class TransferE2E : public test::TransferSimTest {
         s.memdata[0][8][fld::kFreq] = QStringLiteral("0000.0000");
         // Channel 1's tone 150 is covered by channel 1; tone 291 by channel 9.
         auto& c9 = s.memdata[0][9];
-        for (int f = 0; f <= 12; ++f) c9[f] = QStringLiteral("0");
-        c9[fld::kFreq] = QStringLiteral("0462.5625");
+        c9 = test::channel_of({{fld::kFreq, QStringLiteral("0462.5625")}});
         c9[fld::kTag] = QStringLiteral("TONE 291");
         c9[fld::kPlDpl] = QStringLiteral("291");
         c9[fld::kStep] = QStringLiteral("8");
     }
 };
 
-const QStringList kUsedChannel1 = {"MA001", "RM", "DL", "BA C 001", "ST", "TA C 001", "CS"};
+const QStringList kUsedChannel1 = test::used_channel_read(1);
 const QStringList kPriorityQueries = {"PC A", "PC B", "PC C", "PC D", "PC E",
                                       "PC F", "PC G", "PC H", "PC I", "PC J"};
 
@@ -127,8 +128,7 @@ TEST_F(TransferE2E, ReadOfAChannelRange) {
     run_transfer(*w, "command1");
 
     QStringList expected = {"SI", "SI"};
-    expected << kUsedChannel1 << "MA002"
-             << "CS" << kPriorityQueries;
+    expected << kUsedChannel1 << test::empty_channel_read(2) << kPriorityQueries;
     EXPECT_EQ(commands(), expected);
     const auto& c1 = s.memdata[0][1];
     EXPECT_EQ(c1[fld::kFreq], QStringLiteral("0155.1250"));
@@ -236,10 +236,11 @@ TEST_F(TransferE2E, ReadOfOneBankAndMergeData) {
         e.set_merge(true);
         run_transfer(*w, "command1");
         const QStringList cmds = commands();
-        ASSERT_EQ(cmds.size(), 2 + 1 + 7 + 98 * 2 + 7 + 10);
+        const QStringList last = test::used_channel_read(1000);
+        const qsizetype used = last.size(), empty = test::empty_channel_read(902).size();
+        ASSERT_EQ(cmds.size(), 2 + 1 + used + 98 * empty + used + 10);
         EXPECT_EQ(cmds.mid(0, 5), QStringList({"SI", "SI", "PC J", "MA901", "RM"}));
-        EXPECT_EQ(cmds.mid(cmds.size() - 17, 7),
-                  QStringList({"MA000", "RM", "DL", "BA C 000", "ST", "TA C 000", "CS"}));
+        EXPECT_EQ(cmds.mid(cmds.size() - 10 - used, used), last);
         EXPECT_EQ(s.single_bank_read, 1);
         EXPECT_EQ(s.priority_channel[9], 1000);
         EXPECT_EQ(s.memdata[9][100][fld::kFreq], QStringLiteral("0462.0125"));
@@ -341,8 +342,7 @@ TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
     EXPECT_TRUE(txlog.contains("PM008 PM008 00000000 ts:7 chanid:8 bank:0 ch:8"));
 
     // Read back into an emptied table: the same channels.
-    for (int slot = 0; slot <= 100; ++slot)
-        for (int f = 0; f <= 12; ++f) s.memdata[0][slot][f] = QStringLiteral("?");
+    for (int slot = 0; slot <= 100; ++slot) s.memdata[0][slot].fill(QStringLiteral("?"));
     {
         auto w = range_window(Mode::Read, 1, 9);
         run_transfer(*w, "command1");
@@ -706,7 +706,8 @@ TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     run_for(5);
     QStringList expected = {"SI", "SI"};
     // A reply that does not end in CR is no time-out: the read ends at once.
-    expected << kUsedChannel1 << QStringList{"MA002", "RM", "DL", "BA C 002", "ST", "TA C 002"};
+    const QStringList two = test::used_channel_read(2);
+    expected << kUsedChannel1 << two.mid(0, two.indexOf(QStringLiteral("TA C 002")) + 1);
     EXPECT_EQ(commands(), expected);
     EXPECT_TRUE(e.stop_requested());
     EXPECT_TRUE(e.controls().options_enabled);
@@ -798,9 +799,9 @@ TEST_F(TransferE2E, StopDuringARead) {
     run_for(10);
     // Channel 5, whose read had begun, is read to its end; nothing follows.
     const QStringList cmds = commands();
-    EXPECT_EQ(cmds.mid(2 + 4 * 7),
-              QStringList({"MA005", "RM", "DL", "BA C 005", "ST", "TA C 005", "CS"}));
-    EXPECT_EQ(cmds.size(), 2 + 5 * 7);
+    const QStringList five = test::used_channel_read(5);
+    EXPECT_EQ(cmds.mid(2 + 4 * five.size()), five);
+    EXPECT_EQ(cmds.size(), 2 + 5 * five.size());
     EXPECT_EQ(state().memdata[0][5][fld::kFreq], QStringLiteral("0150.0000"));
     EXPECT_EQ(e.controls().status, test::read_stopped_text(1, 5, 20));
     EXPECT_FALSE(w->unloaded());
@@ -814,8 +815,7 @@ TEST_F(TransferE2E, StopDuringASend) {
     State& s = state();
     for (int slot = 1; slot <= 20; ++slot) {
         auto& ch = s.memdata[0][slot];
-        for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-        ch[fld::kFreq] = QStringLiteral("0150.0000");
+        ch = test::channel_of({{fld::kFreq, QStringLiteral("0150.0000")}});
     }
     cfg().expert = 1;
     auto w = range_window(Mode::Send, 1, 20);

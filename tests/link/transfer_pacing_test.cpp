@@ -13,10 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "link/channel_reads.h"
 #include "link/channeltransfer.h"
 #include "link/transfer_sim_fixture.h"
 #include "platform/qtserialport.h"
 #include "platform/timer.h"
+#include "support/channels.h"
 #include "widgets/controls.h"
 
 namespace kyv {
@@ -85,8 +87,8 @@ class TransferPacing : public test::TransferSimTest {
         for (int ch = first; ch <= last; ++ch) {
             const ChannelPosition pos = channel_position(ch);
             auto& c = state().memdata[pos.bank][pos.slot];
-            for (int f = 0; f <= 12; ++f) c[f] = QStringLiteral("0");
-            c[fld::kFreq] = QStringLiteral("0460.%1").arg(ch % 10000, 4, 10, QChar(u'0'));
+            c = test::channel_of(
+                {{fld::kFreq, QStringLiteral("0460.%1").arg(ch % 10000, 4, 10, QChar(u'0'))}});
             c[fld::kTag] = QStringLiteral("CHANNEL %1").arg(ch);
             sim::Channel& s = scanner.channel(ch);
             s.freq = QByteArray("0460") + QByteArray::number(ch % 10000).rightJustified(4, '0');
@@ -199,8 +201,9 @@ TEST_F(TransferPacing, ReadStepsFollowTheirReplyByDelay1) {
         click(*w, "command1");
         EXPECT_TRUE(run_until([&] { return w->engine().timer3()->enabled() || w->unloaded(); }));
         const std::vector<Sent> sent = sent_after_identification(sim, log);
-        EXPECT_EQ(sent.size(), 3u * 7);
-        if (sent.size() == 3u * 7) expect_paced(sent, Mode::Read);
+        const size_t commands = 3 * test::used_channel_read(99).size();
+        EXPECT_EQ(sent.size(), commands);
+        if (sent.size() == commands) expect_paced(sent, Mode::Read);
         EXPECT_EQ(state().memdata[1][1][fld::kTag], QStringLiteral("CHANNEL 101"));
         close(w);
     }
@@ -219,7 +222,7 @@ TEST_F(TransferPacing, SendStepsFollowTheirReplyByDelay1) {
         EXPECT_TRUE(run_until([&] { return w->engine().timer3()->enabled() || w->unloaded(); }));
         const std::vector<Sent> sent = sent_after_identification(sim, log);
         // Two leave keys, then 99 and 100, the bank's "MA" and 101.
-        const size_t commands = 2 + 11 + 11 + 1 + 11;
+        const size_t commands = 2 + 3 * test::kUploadCommandsPerChannel + 1;
         EXPECT_EQ(sent.size(), commands);
         if (sent.size() == commands) expect_paced(sent, Mode::Send);
         EXPECT_EQ(sim.scanner().channel(101).tag, QByteArray("CHANNEL 101"));
@@ -295,9 +298,10 @@ TEST_F(TransferPacing, StopInASendLeavesWholeChannels) {
         const QList<QByteArray> whole = commands_written(2);  // after the two "SI"
         // Two leave keys, channel 100 with its write steps, the bank's "MA",
         // 101 empty, channels 102 and 103 with their write steps.
-        ASSERT_EQ(whole.size(), 2 + 11 + 2 + 11 + 11);
+        ASSERT_EQ(whole.size(), 2 + 3 * test::kUploadCommandsPerChannel + 2);
         ASSERT_EQ(whole.last(), QByteArray("CS000"));
-        const int stops = whole.size() - 11;  // up to channel 102's tone
+        const int stops =
+            whole.size() - test::kUploadCommandsPerChannel;  // up to channel 102's last step
         std::map<int, sim::Channel> sent;
         for (int ch = kFirst; ch <= kLast; ++ch) sent[ch] = sim.scanner().channel(ch);
         // The channel each command writes (0: none, the leave keys and the
@@ -387,8 +391,10 @@ TEST_F(TransferPacing, StopInASendLeavesWholeChannels) {
 // names the last channel read.
 TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
     constexpr int kFirst = 100, kLast = 102;
-    // Channel 100 and 102 used, 101 empty in the scanner: 7 + 2 + 7 commands.
-    const int commands = 7 + 2 + 7;
+    // Channel 100 and 102 used, 101 empty in the scanner.
+    const auto commands = test::used_channel_read(100).size() +
+                          test::empty_channel_read(101).size() +
+                          test::used_channel_read(102).size();
     struct Case {
         const PacedLine& line;
         bool silent_after_stop;
@@ -408,7 +414,7 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
         for (int ch = kFirst; ch <= kLast; ++ch) {
             const ChannelPosition pos = channel_position(ch);
             auto& fields = s.memdata[pos.bank][pos.slot];
-            for (int f = 2; f <= 12; ++f) fields[f] = QStringLiteral("1");
+            for (int f = fld::kTag; f < kFieldCount; ++f) fields[f] = QStringLiteral("1");
             fields[fld::kFreq] = QStringLiteral("0151.%1").arg(ch, 4, 10, QChar(u'0'));
             fields[fld::kTag] = QStringLiteral("OLD %1").arg(ch);
         }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "memory/tablecheck.h"
+#include "support/channels.h"
 #include "support/fixture.h"
 #include "support/qt_printers.h"
 
@@ -13,9 +14,7 @@ namespace {
 // A channel with a distinct value in every field, so that a test sees which
 // fields a reply changed.
 ChannelFields marked_channel() {
-    ChannelFields f;
-    for (int i = 0; i < 13; ++i) f[i] = QStringLiteral("x%1").arg(i);
-    return f;
+    return test::marked_channel(QStringLiteral("x"));
 }
 
 struct ReplyCase {
@@ -102,7 +101,7 @@ TEST(ChannelReplyParser, FieldsByReplyKind) {
                                 c.channel, static_cast<Family>(c.bc785d), f);
         ChannelFields expected = marked_channel();
         for (const auto& [field, value] : c.changes) expected[field] = QString::fromLatin1(value);
-        for (int i = 0; i < 13; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i;
+        for (int i = 0; i < kFieldCount; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i;
         EXPECT_EQ(r.empty, c.empty);
     }
 }
@@ -164,12 +163,14 @@ TEST_F(ReadThroughTheCheck, TypicalChannelsGiveNoMessage) {
                 ChannelFields& f = s.memdata[(r.channel - 1) / 100][(r.channel - 1) % 100 + 1];
                 f.fill(QStringLiteral(" "));  // a bank blanked for the read
                 const char* step = r.step_ubc33 && model.ubc33() ? r.step_ubc33 : r.step;
-                const char* replies[] = {r.ma, r.mode, r.delay, r.beep, step, r.tag, r.tone};
-                for (int reply_state = 1; reply_state <= 7; ++reply_state) {
-                    if (!replies[reply_state - 1]) continue;
-                    parse_channel_reply(QLatin1String(replies[reply_state - 1]) + u'\r',
-                                        kChannelReads[reply_state - 1], r.channel, model.family(),
-                                        f);
+                using R = ChannelRead;
+                const std::pair<ChannelRead, const char*> replies[] = {
+                    {R::Frequency, r.ma}, {R::Mode, r.mode}, {R::Delay, r.delay}, {R::Beep, r.beep},
+                    {R::Step, step},      {R::Tag, r.tag},   {R::Tone, r.tone}};
+                for (const auto& [read, reply] : replies) {
+                    if (!reply) continue;
+                    parse_channel_reply(QLatin1String(reply) + u'\r', read, r.channel,
+                                        model.family(), f);
                 }
             }
             const std::vector<CheckedValue> report = check_table();

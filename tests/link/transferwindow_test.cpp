@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QFile>
+#include "link/channel_reads.h"
 #include "link/channeltransfer.h"
 #include "link/conversation.h"
 #include "link/stopreport.h"
@@ -20,6 +21,7 @@
 #include "platform/timer.h"
 #include "support/accessible_action.h"
 #include "support/bridge_view.h"
+#include "support/channels.h"
 #include "support/real_boxes.h"
 #include "widgets/controls.h"
 
@@ -599,8 +601,7 @@ TEST_F(TransferWindow, ClosingTheWindowEndsTheWorkInProgress) {
     cfg().expert = 1;
     for (int slot = 1; slot <= 100; ++slot) {
         auto& ch = state().memdata[0][slot];
-        for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-        ch[fld::kFreq] = QStringLiteral("0150.0000");
+        ch = test::channel_of({{fld::kFreq, QStringLiteral("0150.0000")}});
     }
     for (Mode mode : {Mode::Read, Mode::Send}) {
         Kyvomm8 w(mode);
@@ -860,8 +861,7 @@ class TransferStart : public test::FakeTransferTest {
     void fill_bank(int bank, const QString& freq) {
         for (int slot = 0; slot <= 100; ++slot) {
             auto& ch = state().memdata[bank][slot];
-            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-            ch[fld::kFreq] = freq;
+            ch = test::channel_of({{fld::kFreq, freq}});
             state().memcomment[bank][slot] = QStringLiteral("note");
         }
     }
@@ -935,7 +935,7 @@ TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
     EXPECT_TRUE(seen);
     const QStringList cmds = take_sent();
     EXPECT_EQ(cmds.mid(0, 4), QStringList({"SI", "SI", "PC C", "MA201"}));
-    EXPECT_EQ(cmds.size(), 3 + 7);
+    EXPECT_EQ(cmds.size(), 3 + test::used_channel_read(201).size());
     EXPECT_EQ(e.controls().status, test::read_stopped_text(201, 201, 300, 2));
     // Channel 201 was read whole (its comment and the bank's slot 0 cleared
     // with it); the channels not reached and the other banks are as they

@@ -105,6 +105,34 @@ TEST_F(CellCodes, DisplayAndCommitRoundTrips) {
     }
 }
 
+// Every data field of the channel-field table is shown, up to the last: a
+// code as its text, the other fields as `value_text` gives them; a code
+// is marked where the model shown does not take it, on every model.
+TEST_F(CellCodes, EveryFieldOfTheTableIsShownAndMarkedByItsRow) {
+    for (int m = 0; m < ScannerModel::kCount; ++m) {
+        const ScannerModel model = ScannerModel::from_code(m);
+        state().model = model;
+        for (int f = fld::kFreq; f < kFieldCount; ++f) {
+            const ChannelField& row = channel_field(f);
+            SCOPED_TRACE(std::string(model.name().toStdString()) + " field " + std::to_string(f));
+            use_channel();
+            if (row.codes.empty()) {
+                set(f, f == fld::kFreq ? QStringLiteral("0155.1250") : QStringLiteral("A 1"));
+                EXPECT_EQ(display_text(f, 2, 5), value_text(f, get(f)));
+                EXPECT_FALSE(display_text(f, 2, 5).isEmpty());
+                EXPECT_FALSE(not_available(f, 2, 5, model));
+                continue;
+            }
+            for (const CodeText& c : row.codes) {
+                set(f, QLatin1String(c.code));
+                EXPECT_EQ(display_text(f, 2, 5), QLatin1String(c.text)) << c.code;
+                EXPECT_EQ(not_available(f, 2, 5, model), !model.takes(f, QLatin1String(c.code)))
+                    << c.code;
+            }
+        }
+    }
+}
+
 TEST_F(CellCodes, CommitTakesTheOtherAcceptedTexts) {
     struct Case {
         int field;
@@ -208,7 +236,7 @@ TEST_F(CellCodes, AnEmptyChannelTakesTheCodesOfItsTextsAndShowsNothing) {
     set(fld::kTag, QStringLiteral("POLICE"));
     for (const char* empty : {"Empty", "0", "0000.0000", " ", ""}) {
         set(fld::kFreq, QString::fromLatin1(empty));
-        for (int code = 1; code <= 13; ++code)
+        for (int code = fld::kFreq; code <= fld::kComment; ++code)
             EXPECT_EQ(display_text(code, 2, 5), QString()) << empty;
     }
 }
@@ -220,7 +248,7 @@ TEST_F(CellCodes, TheCommitLeavesTheCommentToTheCheck) {
     state().memcomment[2][5] = QString(50, u'c');
     commit_channel(2, 5);
     EXPECT_EQ(state().memcomment[2][5], QString(50, u'c'));
-    EXPECT_EQ(display_text(13, 2, 5), QString(50, u'c'));
+    EXPECT_EQ(display_text(fld::kComment, 2, 5), QString(50, u'c'));
 }
 
 TEST_F(CellCodes, EmptyStatusText) {

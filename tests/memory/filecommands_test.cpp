@@ -526,7 +526,7 @@ TEST_F(FileCommands, ExitCopy) {
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), QByteArray("old\r\n"));
     const QByteArray copy = read_program_file(QStringLiteral("lastused.sav"));
-    EXPECT_TRUE(copy.startsWith("KYV250 MEM V1.02"));
+    EXPECT_TRUE(copy.startsWith(kMemfileHeader));
     EXPECT_EQ(s.memdata[0][1][fld::kMode], QStringLiteral("0"));
 
     set_fnaam(QStringLiteral("/data/a, b.mem"));

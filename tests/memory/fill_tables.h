@@ -22,7 +22,7 @@ inline void fill_full_table(const QString& mark = QStringLiteral("v")) {
     for (int b = 0; b <= 12; ++b) {
         for (int slot = 0; slot <= 111; ++slot) {
             auto& ch = s.memdata[b][slot];
-            for (int f = 0; f <= 12; ++f)
+            for (int f = 0; f < kFieldCount; ++f)
                 ch[f] = QStringLiteral("%1%2.%3.%4").arg(mark).arg(b).arg(slot).arg(f);
             ch[1] =
                 QStringLiteral("0%1.%2").arg(100 + b * 10 + slot % 7).arg(slot, 4, 10, QChar(u'0'));

@@ -1,5 +1,6 @@
 #include "memory/foreignfiles.h"
 
+#include "support/channels.h"
 #include "support/fixture.h"
 
 #include <sys/stat.h>
@@ -37,14 +38,15 @@ QByteArray file780(int level, const char* version) {
     QByteArray f = QByteArray("KYV780 MEM ") + version + " - sibling file\r\n";
     for (int b = 0; b <= 9; ++b) {
         for (int c = 1; c <= 50; ++c) {
-            QStringList items;
-            items << QStringLiteral("0%1.%2").arg(100 + b).arg(c, 4, 10, QChar(u'0'))
-                  << QStringLiteral("T%1/%2").arg(b).arg(c);
+            test::Channel ch = test::channel_of(
+                {{fld::kFreq, QStringLiteral("0%1.%2").arg(100 + b).arg(c, 4, 10, QChar(u'0'))},
+                 {fld::kTag, QStringLiteral("T%1/%2").arg(b).arg(c)}});
             // Flags and codes as the table check leaves them (no trunk flag
             // below 136 MHz).
-            for (int f = 3; f <= 12; ++f) items << QString::number(f == 3 ? 0 : f % 2);
-            if (level == 7) items << QStringLiteral("note %1 %2").arg(b).arg(c);
-            f += QByteArray::number(50 * b + c) + quoted(items) + "\r\n";
+            for (int field = fld::kRecord785; field < kFieldCount; ++field)
+                ch[field] = QString::number(field % 2);
+            const QString note = QStringLiteral("note %1 %2").arg(b).arg(c);
+            f += test::file780_line(50 * b + c, ch, level == 7 ? &note : nullptr);
         }
     }
     if (level < 2) return f;
@@ -192,7 +194,7 @@ TEST_F(ForeignFiles, Level2FileCarriesChannelsAndBankTags) {
     EXPECT_EQ(s.memdata[0][1][1], QStringLiteral("0100.0001"));
     EXPECT_EQ(s.memdata[9][50][1], QStringLiteral("0109.0050"));
     EXPECT_EQ(s.memdata[9][50][2], QStringLiteral("T9/50"));
-    EXPECT_EQ(s.memdata[9][50][12], QStringLiteral("0"));
+    EXPECT_EQ(s.memdata[9][50][fld::kStep], QStringLiteral("0"));
     EXPECT_TRUE(s.memcomment[0][1].isEmpty());
     // Channels 51..100 and the other banks are empty, in the table's form
     // once checked as a save checks them; slot 0 and the banks the file does

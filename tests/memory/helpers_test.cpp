@@ -101,7 +101,7 @@ TEST_F(Helpers, BankHasData) {
 TEST_F(Helpers, ClearBankWipesTheCurrentBankAndTheSearchRanges) {
     State& s = state();
     for (int slot = 0; slot <= 111; ++slot) {
-        for (int f = 0; f <= 12; ++f) s.memdata[4][slot][f] = QStringLiteral("x");
+        s.memdata[4][slot].fill(QStringLiteral("x"));
         s.memcomment[4][slot] = QStringLiteral("c");
     }
     s.memdata[5][1][1] = QStringLiteral("146.52");
@@ -113,7 +113,8 @@ TEST_F(Helpers, ClearBankWipesTheCurrentBankAndTheSearchRanges) {
     for (int slot = 0; slot <= 100; ++slot) {
         EXPECT_EQ(s.memdata[4][slot][0], QStringLiteral(" "));
         EXPECT_EQ(s.memdata[4][slot][1], QStringLiteral("Empty"));
-        for (int f = 2; f <= 12; ++f) EXPECT_EQ(s.memdata[4][slot][f], QStringLiteral(" "));
+        for (int f = fld::kTag; f < kFieldCount; ++f)
+            EXPECT_EQ(s.memdata[4][slot][f], QStringLiteral(" "));
         EXPECT_EQ(s.memcomment[4][slot], QStringLiteral(" "));
     }
     EXPECT_EQ(s.memdata[4][101][1], QStringLiteral("x"));  // slots 101.. untouched

@@ -14,6 +14,7 @@
 #include "memory/helpers.h"
 #include "memory/memimage.h"
 #include "memory/tablecheck.h"
+#include "support/channels.h"
 #include "support/fixture.h"
 
 namespace kyv {
@@ -41,19 +42,42 @@ QString golden_path() {
 void fill_small_table() {
     State& s = state();
     s.cfg.savenames = 1;
-    auto set = [&](int b, int slot, std::initializer_list<const char*> fields,
-                   const char* comment) {
-        int f = 1;
-        for (const char* v : fields) s.memdata[b][slot][f++] = QString::fromLatin1(v);
+    auto set = [&](int b, int slot, const test::Channel& fields, const char* comment) {
+        test::put_data_fields(s.memdata[b][slot], fields);
         s.memcomment[b][slot] = QString::fromLatin1(comment);
     };
-    set(0, 1, {"0146.5200", "Repeater, north", "0", "1", "2", "0", "1", "12", "0", "1", "0", "3"},
+    using test::channel_of;
+    set(0, 1,
+        channel_of({{fld::kFreq, "0146.5200"},
+                    {fld::kTag, "Repeater, north"},
+                    {fld::kRecord785, "1"},
+                    {fld::kDelay, "2"},
+                    {fld::kBeep, "1"},
+                    {fld::kPlDpl, "12"},
+                    {fld::kAtten, "1"},
+                    {fld::kStep, "3"}}),
         "Club net, Tuesdays");
-    set(0, 2, {"0118.1000", "Tower", "0", "0", "0", "0", "0", "0", "1", "0", "2", "4"}, "");
-    set(3, 27, {"0851.0250", "Say \"hi\"", "1", "0", "7", "1", "0", "154", "0", "0", "3", "3"},
+    set(0, 2,
+        channel_of({{fld::kFreq, "0118.1000"},
+                    {fld::kTag, "Tower"},
+                    {fld::kLockout, "1"},
+                    {fld::kMode, "2"},
+                    {fld::kStep, "4"}}),
+        "");
+    set(3, 27,
+        channel_of({{fld::kFreq, "0851.0250"},
+                    {fld::kTag, "Say \"hi\""},
+                    {fld::kTrunk, "1"},
+                    {fld::kDelay, "7"},
+                    {fld::kRecord, "1"},
+                    {fld::kPlDpl, "154"},
+                    {fld::kMode, "3"},
+                    {fld::kStep, "3"}}),
         "a \"quoted\" note");
-    set(9, 100, {"0851.0125", " Last", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "}, " ");
-    set(10, 5, {"0155.0000", "Dummy channel"}, "never saved");  // not in the file
+    set(9, 100, channel_of({{fld::kFreq, "0851.0125"}, {fld::kTag, " Last"}}, " "), " ");
+    // Not in the file.
+    set(10, 5, channel_of({{fld::kFreq, "0155.0000"}, {fld::kTag, "Dummy channel"}}, QString()),
+        "never saved");
     s.memdata[0][1][0] = QStringLiteral("77");                  // field 0 is not written
     s.memdata[12][0][1] = QStringLiteral("25");                 // the band plan is not either
 
@@ -328,11 +352,11 @@ TEST_F(MemFile, RoundTrip) {
             SCOPED_TRACE(testing::Message() << "bank " << b << " slot " << slot);
             if (carried) {
                 EXPECT_EQ(ch[0], QString::number(100 * b + slot));
-                for (int f = 1; f <= 12; ++f) EXPECT_EQ(ch[f], before->memdata[b][slot][f]);
+                for (int f = fld::kFreq; f < kFieldCount; ++f)
+                    EXPECT_EQ(ch[f], before->memdata[b][slot][f]);
                 EXPECT_EQ(s.memcomment[b][slot], before->memcomment[b][slot]);
             } else if (cleared) {
-                EXPECT_EQ(ch[1], QStringLiteral("0"));
-                for (int f : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_TRUE(ch[f].isEmpty());
+                EXPECT_EQ(ch, test::channel_of({{fld::kFreq, "0"}}, QString()));
                 EXPECT_TRUE(s.memcomment[b][slot].isEmpty());
             } else {
                 EXPECT_EQ(ch, scrambled->memdata[b][slot]);
@@ -637,6 +661,15 @@ TEST_F(MemFile, TruncatedFile) {
         for (int i = 0; i < lines; ++i) at = golden.indexOf("\r\n", at) + 2;
         return golden.left(at);
     };
+    // After the channels (bank 10) the last counter stays at the comment's
+    // item, where the channel lines left it.
+    const auto at_comment = [](int slot) {
+        return QStringLiteral("Not a valid file! Line: 10 / %1 / %2 Error: 62")
+            .arg(slot)
+            .arg(fld::kComment)
+            .toStdString();
+    };
+    const std::string after_channels = at_comment(101), in_bank_tags = at_comment(8);
     struct Case {
         QByteArray bytes;
         const char* message;
@@ -646,8 +679,8 @@ TEST_F(MemFile, TruncatedFile) {
         // In the middle of channel 2 (bank 0), after its tag.
         {cut_after_line(2) + "2,\"0118.1000\",\"Tower\"",
          "Not a valid file! Line: 0 / 2 / 3 Error: 62"},
-        {cut_after_line(1001), "Not a valid file! Line: 10 / 101 / 13 Error: 62"},
-        {cut_after_line(1010), "Not a valid file! Line: 10 / 8 / 13 Error: 62"},
+        {cut_after_line(1001), after_channels.c_str()},
+        {cut_after_line(1010), in_bank_tags.c_str()},
         {cut_after_line(1030), "Not a valid file! Line: 0 / 6 / 5 Error: 62"},
         {cut_after_line(2030), "Not a valid file! Line: 6 / 100 / 10 Error: 62"},
         {cut_after_line(2050), "Not a valid file! Line: 10 / 6 / 10 Error: 62"},
@@ -801,7 +834,9 @@ TEST_F(MemFile, FileWithQuoteAndCommaInAValueIsRefused) {
     reset_state();
     state().memdata[0][2][2] = QStringLiteral("mine");
     state().fnaam = QStringLiteral("/old/file.mem");
-    const QString message = QStringLiteral("Not a valid file! Line: 0 / 2 / 13 Error: 59");
+    // Found at the end of the channel's line, at its comment.
+    const QString message =
+        QStringLiteral("Not a valid file! Line: 0 / 2 / %1 Error: 59").arg(fld::kComment);
     ui_.expect_message(message);
     EXPECT_FALSE(read_bytes_as_file(bytes));
     EXPECT_EQ(ui_.messages().back(), message);

@@ -24,7 +24,7 @@ class Sorting : public test::AppTest {
             ch[0] = QStringLiteral("slot %1").arg(slot);
             ch[1] = QStringLiteral("Empty");
             ch[2] = QStringLiteral("empty %1").arg(slot);
-            for (int f = 3; f <= 12; ++f) ch[f] = QStringLiteral("1");
+            for (int f = fld::kTrunk; f < kFieldCount; ++f) ch[f] = QStringLiteral("1");
             s.memcomment[2][slot] = QStringLiteral("c%1").arg(slot);
         }
     }
@@ -58,7 +58,8 @@ TEST_F(Sorting, AscendingPutsEmptyChannelsLastAndBlanksThem) {
     EXPECT_EQ(tag(3), QStringLiteral("B"));
     for (int slot = 4; slot <= 100; ++slot) {
         EXPECT_EQ(freq(slot), QStringLiteral("Empty")) << slot;
-        for (int f = 2; f <= 12; ++f) EXPECT_TRUE(state().memdata[2][slot][f].isEmpty()) << slot;
+        for (int f = fld::kTag; f < kFieldCount; ++f)
+            EXPECT_TRUE(state().memdata[2][slot][f].isEmpty()) << slot;
     }
     // The comments go with their channels; those of empty lines follow them.
     EXPECT_EQ(comment(1), QStringLiteral("c3"));

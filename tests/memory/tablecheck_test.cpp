@@ -3,6 +3,7 @@
 #include "memory/bandplans.h"
 #include "memory/cellcodes.h"
 #include "memory/hooks.h"
+#include "support/channels.h"
 #include "support/fixture.h"
 #include "support/qt_printers.h"
 
@@ -14,8 +15,7 @@ class TableCheck : public test::AppTest {
     // A valid channel at `freq` in bank 0, slot 1.
     std::array<QString, kFieldCount>& channel(const char* freq, int bank = 0, int slot = 1) {
         auto& ch = state().memdata[bank][slot];
-        const char* fields[] = {"1", freq, "Tag", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
-        for (int f = 0; f < kFieldCount; ++f) ch[f] = QString::fromLatin1(fields[f]);
+        ch = test::channel_of({{fld::kChanNo, "1"}, {fld::kFreq, freq}, {fld::kTag, "Tag"}});
         return ch;
     }
 };

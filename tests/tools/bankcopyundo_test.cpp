@@ -12,6 +12,7 @@
 #include "app/commands.h"
 #include "editor/editor_fixture.h"
 #include "editor/gridbank.h"
+#include "support/channels.h"
 #include "tools/editmenu.h"
 #include "trunk/trtags.h"
 #include "trunk/trunkconfig.h"
@@ -88,15 +89,24 @@ class BankCopyUndo : public test::EditorWindowTest {
             s.trunk_type[bank] = type;
             s.bank_tags[bank] = QStringLiteral("TAG %1").arg(bank + 1);
             for (int slot = 1; slot <= 100; ++slot) {
-                s.memdata[bank][slot] = {"",  "", "", "0", "0", "0", "0",
-                                         "0", "0", "0", "0", "0", "0"};
+                s.memdata[bank][slot] =
+                    test::channel_of({{fld::kChanNo, ""}, {fld::kFreq, ""}, {fld::kTag, ""}});
                 s.memdata[bank][slot][fld::kFreq] = QStringLiteral("0");
             }
             for (int slot = 1; slot <= 4 + bank; ++slot)
-                s.memdata[bank][slot] = {"",  QStringLiteral("0%1.%2").arg(146 + 300 * bank).arg(slot * 1250, 4, 10, QChar(u'0')),
-                                         QStringLiteral("B%1 CH%2").arg(bank + 1).arg(slot),
-                                         "0", "1", "2", "0", "1", QString::number(slot), "0", "1",
-                                         QString::number(bank * 2), "3"};
+                s.memdata[bank][slot] = test::channel_of(
+                    {{fld::kChanNo, ""},
+                     {fld::kFreq, QStringLiteral("0%1.%2")
+                                      .arg(146 + 300 * bank)
+                                      .arg(slot * 1250, 4, 10, QChar(u'0'))},
+                     {fld::kTag, QStringLiteral("B%1 CH%2").arg(bank + 1).arg(slot)},
+                     {fld::kRecord785, "1"},
+                     {fld::kDelay, "2"},
+                     {fld::kBeep, "1"},
+                     {fld::kPlDpl, QString::number(slot)},
+                     {fld::kAtten, "1"},
+                     {fld::kMode, QString::number(bank * 2)},
+                     {fld::kStep, "3"}});
             for (int slot = 1; slot <= 6; ++slot)
                 s.trunk_id_table[bank][slot] = {QLatin1String(ids[bank]),
                                                 QStringLiteral("UNIT %1").arg(slot), "0", "1", ""};

@@ -6,6 +6,7 @@
 #include "keypad/keypad_fixture.h"
 #include "memory/bandplans.h"
 #include "memory/tables.h"
+#include "support/channels.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
 
@@ -39,7 +40,7 @@ class ToolsTest : public AppTest {
         State& s = state();
         for (int b = 0; b <= 10; ++b) {
             for (int slot = 0; slot <= 101; ++slot) {
-                for (int f = 0; f <= 12; ++f) s.memdata[b][slot][f] = filled(f, b, slot);
+                for (int f = 0; f < kFieldCount; ++f) s.memdata[b][slot][f] = filled(f, b, slot);
                 s.memcomment[b][slot] = QStringLiteral("c %1.%2").arg(b).arg(slot);
             }
         }
@@ -50,19 +51,18 @@ class ToolsTest : public AppTest {
         if (f == 2) return QStringLiteral("T %1.%2").arg(bank).arg(slot);
         return QStringLiteral("%1 %2.%3").arg(f).arg(bank).arg(slot);
     }
-    // Fields 1..12 of a channel joined by "|".
+    // The data fields of a channel joined by "|".
     static QString fields(int bank, int slot) {
-        QStringList out;
-        for (int f = 1; f <= 12; ++f) out << state().memdata[bank][slot][f];
-        return out.join(u'|');
+        return data_fields(state().memdata[bank][slot]).join(u'|');
     }
-    // The fields `fill_channels` gave to (bank, slot).
+    // The data fields `fill_channels` gave to (bank, slot).
     static QString original(int bank, int slot) {
-        QStringList out;
-        for (int f = 1; f <= 12; ++f) out << filled(f, bank, slot);
-        return out.join(u'|');
+        Channel ch;
+        for (int f = 0; f < kFieldCount; ++f) ch[f] = filled(f, bank, slot);
+        return data_fields(ch).join(u'|');
     }
-    static QString emptied() { return QString(11, u'|'); }
+    // The data fields of an emptied channel joined as `fields` joins them.
+    static QString emptied() { return data_fields(channel_of({}, QString())).join(u'|'); }
 
     FakePortFactory ports_;
 };

@@ -27,6 +27,7 @@
 #include "link/protocol.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
+#include "support/channels.h"
 #include "support/raw_send.h"
 #include "support/refused_commands.h"
 #include "tools/banktags.h"
@@ -87,8 +88,8 @@ class EveryCommandTest : public test::TrunkSimTest {
         sendable_bank_settings();
         for (int slot = 1; slot <= 12; ++slot) {
             auto& c = s.memdata[0][slot];
-            for (int f = 0; f <= 12; ++f) c[f] = QStringLiteral("0");
-            c[fld::kFreq] = QStringLiteral("0155.%1").arg(slot * 125, 4, 10, QChar(u'0'));
+            c = test::channel_of(
+                {{fld::kFreq, QStringLiteral("0155.%1").arg(slot * 125, 4, 10, QChar(u'0'))}});
             c[fld::kTag] = slot % 3 ? QStringLiteral("TAG %1").arg(slot) : QString();
             c[fld::kDelay] = QString::number(slot % 8);
             c[fld::kMode] = QString::number(slot % 4);

@@ -27,6 +27,7 @@
 #include "memory/tables.h"
 #include "sim/keypad.h"
 #include "sim/trunkstate.h"
+#include "support/channels.h"
 #include "support/qt_printers.h"
 #include "trunk_fixture.h"
 
@@ -71,9 +72,8 @@ inline Units table_units(const DataKindRow& row) {
         if (name == "memdata") {
             for (int n = 1; n <= 1000; ++n) {
                 const int bank = (n - 1) / 100, slot = n - 100 * bank;
-                QStringList fields;
-                for (int f = 1; f <= 12; ++f) fields << s.memdata[bank][slot][f];
-                out[QStringLiteral("channel %1").arg(n)] = fields.join(u'|');
+                out[QStringLiteral("channel %1").arg(n)] =
+                    data_fields(s.memdata[bank][slot]).join(u'|');
             }
         } else if (name == "priority_channel") {
             for (int b = 0; b < 10; ++b)

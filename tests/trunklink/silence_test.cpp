@@ -12,6 +12,7 @@
 #include "link/conversation.h"
 #include "link/stopreport.h"
 #include "platform/programfolder.h"
+#include "support/channels.h"
 #include "trunk_fixture.h"
 #include "trunklink/menuwalk.h"
 #include "trunklink/trunkmessages.h"
@@ -431,8 +432,8 @@ TEST_F(SilenceTest, AnOpeningReadNotAnsweredIsNamedAndNotUsed) {
         s.trunk_type[4] = QStringLiteral("5");
         for (int slot = 1; slot <= 100; ++slot) {
             auto& ch = s.memdata[4][slot];
-            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-            ch[fld::kFreq] = slot <= 2 ? QStringLiteral("0155.0000") : QStringLiteral("0");
+            ch = test::channel_of(
+                {{fld::kFreq, slot <= 2 ? QStringLiteral("0155.0000") : QStringLiteral("0")}});
             ch[fld::kTrunk] = QStringLiteral("1");
         }
         s.trunk_id_table[4][1] = {"001234", "", "0", "0", ""};

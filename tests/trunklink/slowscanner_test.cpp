@@ -25,13 +25,14 @@
 #include <tuple>
 #include <vector>
 
+#include "keypad/searchranges.h"
 #include "link/conversation.h"
 #include "link/protocol.h"
 #include "link/stopreport.h"
 #include "sim/keypad.h"
 #include "sim/trunkstate.h"
+#include "support/channels.h"
 #include "trunk_fixture.h"
-#include "keypad/searchranges.h"
 #include "trunklink/menuwalk.h"
 #include "trunklink/trunkmessages.h"
 
@@ -195,7 +196,7 @@ QStringList read_values() {
             out << QStringLiteral("search %1 %2=").arg(r).arg(f) + s.sd_table[r][f];
     for (int n = 199; n <= 202; ++n) {
         const ChannelPosition pos = channel_position(n);
-        for (int f = 1; f <= 12; ++f)
+        for (int f = fld::kFreq; f < kFieldCount; ++f)
             out << QStringLiteral("channel %1 %2=").arg(n).arg(f) + s.memdata[pos.bank][pos.slot][f];
     }
     return out;
@@ -236,7 +237,7 @@ QStringList read_value_names() {
         for (int f = 0; f < 5; ++f)
             out << QStringLiteral("\\bsearch bank %1 [^;]*%2").arg(r + 1).arg(QLatin1String(search[f]));
     for (int n = 199; n <= 202; ++n) {
-        for (int f = 1; f <= 12; ++f) {
+        for (int f = fld::kFreq; f < kFieldCount; ++f) {
             const ChannelField& cf = channel_field(f);
             const bool own_reply = cf.read_command && cf.read_state != ChannelRead::Frequency;
             out << QStringLiteral("\\bchannel %1 (the channel").arg(n) +
@@ -266,9 +267,9 @@ class SlowScannerTest : public test::TrunkSimTest {
         for (int n = kFirstChannel; n <= kLastChannel; ++n) {
             const ChannelPosition pos = channel_position(n);
             auto& c = s.memdata[pos.bank][pos.slot];
-            for (int f = 0; f <= 12; ++f) c[f] = QStringLiteral("0");
-            c[fld::kFreq] = n == 200 ? QStringLiteral("0000.0000")
-                                     : QStringLiteral("0460.%1").arg(n, 4, 10, QChar(u'0'));
+            c = test::channel_of(
+                {{fld::kFreq, n == 200 ? QStringLiteral("0000.0000")
+                                       : QStringLiteral("0460.%1").arg(n, 4, 10, QChar(u'0'))}});
             c[fld::kTag] = QStringLiteral("SLOW %1").arg(n);
             c[fld::kDelay] = QStringLiteral("2");
             c[fld::kMode] = QString::number(n % 4);

@@ -9,6 +9,7 @@
 #include "memory/memfile.h"
 #include "memory/memimage.h"
 #include "sim/faults.h"
+#include "support/channels.h"
 #include "trunk_fixture.h"
 #include "trunklink/trunkmenus.h"
 #include "trunklink/trunkmessages.h"
@@ -494,8 +495,8 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
         s.trunk_id_table[1][1] = {"012345", "TALK", "1", "1", ""};
         for (int slot = 1; slot <= 5; ++slot) {
             auto& ch = s.memdata[0][slot];
-            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-            ch[fld::kFreq] = QStringLiteral("0155.%1").arg(slot * 1000, 4, 10, QChar(u'0'));
+            ch = test::channel_of(
+                {{fld::kFreq, QStringLiteral("0155.%1").arg(slot * 1000, 4, 10, QChar(u'0'))}});
             ch[fld::kTrunk] = QStringLiteral("1");
         }
         if (c.kind == DataKind::TrunkIds && !c.reading)
@@ -669,7 +670,8 @@ TEST_F(StopTest, TheStatusNamesExactlyWhatTheStoppedReadChanged) {
         const State& s = state();
         std::vector<Value> out;
         for (int n = 1; n <= 12; ++n)
-            for (int f = 1; f <= 12; ++f) out.push_back({"channel", n, s.memdata[0][n][f]});
+            for (const QString& field : test::data_fields(s.memdata[0][n]))
+                out.push_back({"channel", n, field});
         for (int b = 0; b < 10; ++b) {
             out.push_back({"priority", b + 1, QString::number(s.priority_channel[b])});
             // A bank's settings, its fleet map and its base configurations
@@ -685,7 +687,7 @@ TEST_F(StopTest, TheStatusNamesExactlyWhatTheStoppedReadChanged) {
     const auto old_tables = [] {
         State& s = state();
         for (int n = 1; n <= 12; ++n)
-            for (int f = 1; f <= 12; ++f) s.memdata[0][n][f] = QStringLiteral("old");
+            test::put_data_fields(s.memdata[0][n], test::channel_of({}, QStringLiteral("old")));
         for (int b = 0; b < 10; ++b) {
             s.priority_channel[b] = static_cast<i16>(100 * b + 50);
             s.trunk_bank_settings[b].fill(QStringLiteral("old"));
@@ -917,8 +919,8 @@ TEST_F(StopTest, StopInTheClosingPhaseNamesTheWholeJob) {
         // table's.
         for (int n : {201, 202, 203, 300}) {
             auto& ch = s.memdata[channel_position(n).bank][channel_position(n).slot];
-            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-            ch[fld::kFreq] = QStringLiteral("0155.%1").arg(n, 4, 10, QChar(u'0'));
+            ch = test::channel_of(
+                {{fld::kFreq, QStringLiteral("0155.%1").arg(n, 4, 10, QChar(u'0'))}});
         }
         if (c.option == 1) {
             // Only three used channels in bank 3: 201, 202 and 300.
@@ -978,8 +980,7 @@ TEST_F(StopTest, StopInTheClosingPhaseNamesTheWholeJob) {
     cfg().expert = 1;
     for (int n : {201, 202}) {
         auto& ch = state().memdata[2][n - 200];
-        for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-        ch[fld::kFreq] = QStringLiteral("0155.%1").arg(n, 4, 10, QChar(u'0'));
+        ch = test::channel_of({{fld::kFreq, QStringLiteral("0155.%1").arg(n, 4, 10, QChar(u'0'))}});
     }
     window = std::make_unique<Kyvomm8>(TransferEngine::Mode::Send);
     open(*window);
