@@ -56,7 +56,7 @@ void BM_ReadMemfile(benchmark::State& st) {
     for (auto _ : st) {
         if (!kyv::read_memfile(path)) st.SkipWithError("read failed");
     }
-    if (silent.messages != 0) st.SkipWithError("a message was shown");
+    if (silent.messages != 0) st.SkipWithError(silent.message_error().c_str());
     kyv::set_ui(nullptr);
 }
 BENCHMARK(BM_ReadMemfile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -122,6 +122,9 @@ void search_read(benchmark::State& st, Reader reader) {
     }
     server.scanner().fill_sample();
     TransferScene::use_server(server, delay1, baud);
+    // The program holds the scanner's model: the window identifies the
+    // scanner before it reads and would name another model in a message.
+    kyv::state().model = kyv::ScannerModel::BC250D;
     kyv::Settings& c = kyv::cfg();
     c.delay2 = kDelay2;
     c.delay3 = kDelay3;
@@ -184,7 +187,7 @@ void search_read(benchmark::State& st, Reader reader) {
     st.counters["line_ms"] = floor.line_ms;
     st.counters["resends"] = floor.resends;
     st.counters["limit_wait_ms"] = limit_wait_ms;
-    if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
+    if (scene.ui.messages > 0) st.SkipWithError(scene.ui.message_error().c_str());
 }
 
 void BM_SearchReadThroughWindow(benchmark::State& st) {

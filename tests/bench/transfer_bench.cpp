@@ -225,7 +225,7 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
     st.counters["ratio"] = floor_ms > 0 ? measured_ms / floor_ms : 0;
     st.counters["per_cmd_ms"] = commands > 0 ? (measured_ms - floor_ms) / commands : 0;
     st.counters["cpu_ms"] = cpu_ms;
-    if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
+    if (scene.ui.messages > 0) st.SkipWithError(scene.ui.message_error().c_str());
 }
 
 void BM_ReadThroughWindow(benchmark::State& st) {

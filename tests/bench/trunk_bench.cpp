@@ -154,7 +154,7 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
         floor.one_at_a_time_ms > 0 ? measured_ms / floor.one_at_a_time_ms : 0;
     st.counters["line_ms"] = floor.line_ms;
     st.counters["resends"] = resends;
-    if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
+    if (scene.ui.messages > 0) st.SkipWithError(scene.ui.message_error().c_str());
 }
 BENCHMARK(BM_TrunkIdDownloadFromSimulator)
     ->ArgNames({"baud", "delay1"})
