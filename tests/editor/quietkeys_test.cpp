@@ -52,6 +52,7 @@ class QuietKeys : public test::EditorWindowTest, public ::testing::WithParamInte
         // Lines 3 and 4, which the keys below edit together, hold every flag
         // both ways, so that a toggle of its column changes one of them.
         for (const ChannelField& row : kChannelFields) {
+            if (row.kind != FieldKind::Flag) continue;  // the comment is no field of a channel
             QString& second = kinds[4 % 3][row.field];
             if (row.kind == FieldKind::Flag && second == kinds[3 % 3][row.field])
                 second = second == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
